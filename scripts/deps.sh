@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a step needs, only those missing.
+# Usage: scripts/deps.sh build|test|fuzz|images
+set -euo pipefail
+
+build_pkgs=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev fonts-liberation2 fonts-dejavu-core)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
+           pulseaudio pulseaudio-utils desktop-file-utils appstream)
+fuzz_pkgs=(clang-14 libclang-rt-14-dev)
+image_pkgs=(librsvg2-bin imagemagick)
+
+want=()
+for step in "$@"; do
+    case "$step" in
+    build) want+=("${build_pkgs[@]}") ;;
+    test) want+=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
+    fuzz) want+=("${build_pkgs[@]}" "${fuzz_pkgs[@]}") ;;
+    images) want+=("${image_pkgs[@]}") ;;
+    *) echo "deps.sh: unknown step '$step'" >&2; exit 2 ;;
+    esac
+done
+
+missing=()
+for p in "${want[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing Debian packages: ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

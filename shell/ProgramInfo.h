@@ -1,0 +1,29 @@
+#pragma once
+
+// What tells the two trainers apart in the shared shell.
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+namespace Shell {
+
+struct AboutLook {
+    QColor background;   // dialog frame and button strip
+    QColor textColour;   // the seven lines
+    QString productLine; // first line, e.g. "Holdtone v3.5.39"
+    QRect logoRect;      // in panel1, layout pixels
+    QString logoResource; // Qt resource path of the logo image
+};
+
+struct ProgramInfo {
+    QString name;         // "holdtone" or "backtone": application and desktop name
+    QString scratchFile;  // "mem.wav" or "smb.wav"
+    QString iconResource; // Qt resource path of the 256 x 256 window icon
+    AboutLook about;
+};
+
+const ProgramInfo& HoldtoneInfo();
+const ProgramInfo& BacktoneInfo();
+
+} // namespace Shell

@@ -1,0 +1,31 @@
+#pragma once
+
+// The About dialog both trainers open from their "?" label.
+
+#include "ProgramInfo.h"
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+class abtForm : public QDialog {
+public:
+    explicit abtForm(const Shell::AboutLook& look, QWidget* parent = nullptr);
+
+    QPushButton* btnOk = nullptr;
+    QListWidget* lbAbout = nullptr;
+    QWidget* panel1 = nullptr;
+    QLabel* pictureBox = nullptr;
+
+private:
+    void InitializeComponent(const Shell::AboutLook& look);
+    void btnOk_Click();
+};
+
+namespace Shell {
+// Opens a new About dialog modally over parent and releases it once closed.
+void ShowAbout(const AboutLook& look, QWidget* parent);
+} // namespace Shell

@@ -1,0 +1,70 @@
+#pragma once
+
+// The WAV scratch file: writing it safely, reading it back, playing it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace WaveBld {
+
+class Wave {
+public:
+    // The 44-byte RIFF/WAVE header of a 16-bit mono PCM file.
+    struct WAVHEADER {
+        char riffTag[4];
+        std::uint32_t riffSize;
+        char waveTag[4];
+        char fmtTag[4];
+        std::uint32_t fmtSize;
+        std::uint16_t audioFormat;
+        std::uint16_t channels;
+        std::uint32_t samplesPerSec;
+        std::uint32_t bytesPerSec;
+        std::uint16_t blockAlign;
+        std::uint16_t bitsPerSample;
+        char dataTag[4];
+        std::uint32_t dataSize;
+    };
+
+    // Replaces the scratch file with the header and the low 16 bits of each sample.
+    // A file that cannot be written leaves the old one (or none) in place.
+    void SaveWave(const int* data, int length, int sampleRate);
+    // Starts playing the scratch file and returns at once, cutting off any sound playing.
+    void PlayWave();
+    // Silences whatever plays; harmless when nothing does.
+    void StopWave();
+};
+
+// The header of the last file written.
+extern Wave::WAVHEADER f;
+
+// Path of this program's scratch file ("mem.wav" or "smb.wav", relative to the
+// working directory unless a directory is given). Set once at start-up.
+void SetScratchFile(std::string path);
+const std::string& ScratchFile();
+
+inline constexpr int kHeaderBytes = 44;
+std::uint32_t DataBytes(int length); // bytes of sample data for length samples
+std::uint32_t RiffSize(int length);  // the RIFF chunk size field
+
+// The whole file image: header then samples, little-endian.
+std::vector<std::uint8_t> EncodeWave(const int* data, int length, int sampleRate);
+
+// Parses a file image of the layout SaveWave writes (16-bit mono PCM at 44.1 kHz).
+// Returns false, leaving samples empty, for anything else or anything truncated.
+bool DecodeWave(const std::uint8_t* bytes, std::size_t size, std::vector<std::int16_t>& samples);
+
+// Where PlayWave and StopWave go. The default plays through SDL; tests may
+// install their own. Not owned; nullptr restores the default.
+class Player {
+public:
+    virtual ~Player() = default;
+    virtual void Play(const std::string& path) = 0;
+    virtual void Stop() = 0;
+};
+void SetPlayer(Player* player);
+Player& CurrentPlayer();
+
+} // namespace WaveBld
