@@ -56,6 +56,11 @@ std::vector<std::uint8_t> EncodeWave(const int* data, int length, int sampleRate
 // Returns false, leaving samples empty, for anything else or anything truncated.
 bool DecodeWave(const std::uint8_t* bytes, std::size_t size, std::vector<std::int16_t>& samples);
 
+// Reads a whole regular file of at most kMaxWaveFileBytes and decodes it as DecodeWave does.
+// Returns false, leaving samples empty, for a missing, unreadable, oversized or foreign file.
+inline constexpr std::size_t kMaxWaveFileBytes = 64u << 20;
+bool ReadWaveFile(const std::string& path, std::vector<std::int16_t>& samples);
+
 // Where PlayWave and StopWave go. The default plays through SDL; tests may
 // install their own. Not owned; nullptr restores the default.
 class Player {
