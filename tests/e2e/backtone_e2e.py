@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Backtone on a real display and a real sound server.
+
+Start plays a character; a wrong key replays "smb.wav" unchanged and the right
+key brings a new character; in listen mode every symbol key is played; a click
+on the training-mode button ends the process and a new one, started with the
+same arguments, opens its window.
+
+Usage: backtone_e2e.py BACKTONE_EXE E2E_WAVDECODE
+"""
+
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from audio import Envelope, decode_file, ms  # noqa: E402
+from e2elib import (App, Session, file_signature, keysym, pid_alive, skip_unless_tools, step,  # noqa: E402
+                    wait_until)
+
+WPM = 15  # the window's starting speed
+RB_TEST = (523, 53, 17, 16)  # layout x, y, width, height
+RB_LISTEN = (550, 53, 17, 16)
+LISTEN_KEYS = "K5/Q"
+# Arguments the program ignores; the restarted process must get them again.
+ARGS = ["--e2e-run", "first"]
+
+
+def new_sound(tool, path, before):
+    d = decode_file(tool, path, WPM, "single")
+    return d if d and d.signature != before else None
+
+
+def main(exe, tool):
+    skip_unless_tools()
+    with Session("backtone") as s:
+        app = App(s, exe, "Backtone", args=ARGS).start()
+        smb = app.path("smb.wav")
+        env = Envelope(s.recorder)
+
+        step("space bar on the focused Start button")
+        s.key("space")
+        first = wait_until(lambda: new_sound(tool, smb, None), 10, "a character in smb.wav")
+        assert len(first.text) == 1, f"smb.wav holds {first.text!r}"
+        wait_until(lambda: env.find(first, 0), 10, f"{first.text!r} in the recording")
+
+        wrong = "E" if first.text != "E" else "T"
+        step(f"wrong answer {wrong!r} to {first.text!r}")
+        mark = s.recorder.count()
+        s.key(keysym(wrong))
+        replay = wait_until(lambda: env.find(first, mark), 10, f"the replay of {first.text!r}")
+        step(f"replayed at {ms(replay[0]):.0f} ms of the recording")
+        assert file_signature(smb) == first.signature, "a wrong answer changed smb.wav"
+
+        step(f"right answer {first.text!r}")
+        mark = s.recorder.count()
+        s.key(keysym(first.text))
+        second = wait_until(lambda: new_sound(tool, smb, first.signature), 10, "the next character")
+        assert second.text != first.text, f"{first.text!r} drawn twice in a row from the full set"
+        wait_until(lambda: env.find(second, mark), 10, f"{second.text!r} in the recording")
+
+        step("listen mode")
+        app.click_control(*RB_LISTEN)
+        before = second.signature
+        for ch in LISTEN_KEYS:
+            mark = s.recorder.count()
+            s.key(keysym(ch))
+            heard = wait_until(lambda: new_sound(tool, smb, before), 10, f"listen key {ch!r} in smb.wav")
+            assert heard.text == ch, f"listen key {ch!r} wrote {heard.text!r}"
+            played = wait_until(lambda: env.find(heard, mark), 10, f"listen key {ch!r} in the recording")
+            step(f"listen key {ch!r} played at {ms(played[0]):.0f} ms of the recording")
+            before = heard.signature
+
+        step("click on the training-mode button")
+        old_pid = app.pid
+        with open(f"/proc/{old_pid}/cmdline", "rb") as f:
+            old_cmdline = f.read()
+        app.click_control(*RB_TEST)
+        wait_until(lambda: app.proc.poll() is not None, 10, "the old process to end")
+        assert app.proc.returncode == 0, f"the old process ended with {app.proc.returncode}"
+
+        def restarted():
+            out = s.x("search", "--onlyvisible", "--name", app.title, check=False)
+            for wid in map(int, out.split()):
+                pid = int(s.x("getwindowpid", wid, check=False).strip() or 0)
+                if pid and pid != old_pid and pid_alive(pid):
+                    return pid, wid
+            return None
+        pid, wid = wait_until(restarted, 20, "the restarted window")
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            assert f.read() == old_cmdline, "the restarted process got other arguments"
+        assert os.readlink(f"/proc/{pid}/cwd") == app.cwd, "the restarted process left the working directory"
+        step(f"restarted as pid {pid}")
+
+        app.focus(wid)
+        before = file_signature(smb)[:2]
+        s.key("space")
+        wait_until(lambda: (sig := file_signature(smb)) and sig[:2] != before, 10,
+                   "Start in the restarted process to write smb.wav")
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    started = time.monotonic()
+    code = main(sys.argv[1], sys.argv[2])
+    print(f"backtone end-to-end: passed in {time.monotonic() - started:.1f} s")
+    sys.exit(code)

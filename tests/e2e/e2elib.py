@@ -1,0 +1,417 @@
+"""A private desktop for end-to-end runs of the trainers.
+
+Session starts an X server (Xvfb) on a free display, a PulseAudio server with a
+null sink, and a recorder on that sink's monitor; App starts a trainer in its
+own temporary working directory on that desktop and drives it with real X input
+events (xdotool). Every process started here, and every process those leave
+behind, is ended when the session closes.
+
+Only the Python standard library is used.
+"""
+
+import ctypes
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from array import array
+
+RATE = 44100  # samples per second of the recording
+SKIP = 77  # exit code ctest reads as "skipped"
+
+_libc = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+_PR_SET_CHILD_SUBREAPER = 36
+
+
+def _die_with_parent():
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+class Failure(AssertionError):
+    pass
+
+
+_t0 = time.monotonic()
+
+
+def step(text):
+    """Logs a step of a run with the time since start, so a failing run shows how far it got."""
+    print(f"[{time.monotonic() - _t0:6.2f} s] {text}", flush=True)
+
+
+def wait_until(condition, timeout, what, interval=0.01):
+    """Polls condition() until it returns a true value, which is returned.
+    Raises Failure naming what was awaited once timeout (s) has passed."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout:.1f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def missing_tools(tools=("Xvfb", "xdotool", "pulseaudio", "pactl", "parec")):
+    return [t for t in tools if shutil.which(t) is None]
+
+
+def skip_unless_tools():
+    missing = missing_tools()
+    if missing:
+        print(f"SKIP: end-to-end run needs {', '.join(missing)} "
+              "(Debian xvfb, xdotool, pulseaudio, pulseaudio-utils; scripts/deps.sh test installs them)")
+        sys.exit(SKIP)
+
+
+def _descendants(root_pid):
+    """Pids of all live processes below root_pid, children first."""
+    parent = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", "rb") as f:
+                stat = f.read().decode(errors="replace")
+        except OSError:
+            continue
+        fields = stat[stat.rfind(")") + 2:].split()
+        parent[int(entry)] = int(fields[1])
+    found = []
+    frontier = [root_pid]
+    while frontier:
+        pid = frontier.pop()
+        kids = [p for p, pp in parent.items() if pp == pid]
+        found.extend(kids)
+        frontier.extend(kids)
+    return found
+
+
+def pid_alive(pid):
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as f:
+            stat = f.read().decode(errors="replace")
+    except OSError:
+        return False
+    return stat[stat.rfind(")") + 2:].split()[0] != "Z"
+
+
+class Recorder:
+    """Reads parec's raw output on a thread: 16-bit mono samples at RATE, with
+    the arrival time (time.monotonic) of every chunk."""
+
+    def __init__(self, proc):
+        self.proc = proc
+        self._data = bytearray()
+        self._arrivals = []  # (monotonic s, total samples received by then)
+        self._lock = threading.Lock()
+        self._thread = threading.Thread(target=self._read, daemon=True)
+        self._thread.start()
+
+    def _read(self):
+        fd = self.proc.stdout.fileno()
+        while True:
+            chunk = os.read(fd, 4096)
+            now = time.monotonic()
+            if not chunk:
+                return
+            with self._lock:
+                self._data += chunk
+                self._arrivals.append((now, len(self._data) // 2))
+
+    def count(self):
+        """Samples received so far."""
+        with self._lock:
+            return len(self._data) // 2
+
+    def samples(self, start=0):
+        with self._lock:
+            end = len(self._data) // 2
+            out = array("h")
+            out.frombytes(bytes(self._data[2 * start:2 * end]))
+        if sys.byteorder != "little":
+            out.byteswap()
+        return out
+
+    def arrivals(self):
+        with self._lock:
+            return list(self._arrivals)
+
+
+class Session:
+    """Xvfb + PulseAudio (null sink "e2e") + parec on its monitor."""
+
+    def __init__(self, name, keep_logs_on_failure=True):
+        self.name = name
+        self.tmp = tempfile.mkdtemp(prefix=f"e2e-{name}-")
+        self.procs = []
+        self.display = None
+        self.pulse_server = None
+        self.recorder = None
+        self.apps = []
+        self.keep_logs_on_failure = keep_logs_on_failure
+        _libc.prctl(_PR_SET_CHILD_SUBREAPER, 1)
+
+    # -- process bookkeeping -------------------------------------------------
+    def spawn(self, argv, log_name, env=None, cwd=None, stdout=None, stdin=None):
+        log = open(os.path.join(self.tmp, log_name + ".log"), "wb")
+        proc = subprocess.Popen(argv, env=env, cwd=cwd, stdin=stdin or subprocess.DEVNULL,
+                                stdout=stdout or log, stderr=log,
+                                preexec_fn=_die_with_parent)
+        proc.log_path = log.name
+        log.close()
+        self.procs.append(proc)
+        return proc
+
+    def base_env(self):
+        env = dict(os.environ)
+        for var in ("QT_QPA_PLATFORM", "SESSION_MANAGER", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
+            env.pop(var, None)
+        env.update({
+            "DISPLAY": self.display or "",
+            "PULSE_SERVER": self.pulse_server or "",
+            "SDL_AUDIODRIVER": "pulseaudio",
+            "QT_QPA_PLATFORM": "xcb",
+            "XDG_RUNTIME_DIR": self.runtime_dir,
+            "XDG_CACHE_HOME": os.path.join(self.tmp, "cache"),
+            "XDG_CONFIG_HOME": os.path.join(self.tmp, "config"),
+            "HOME": os.path.join(self.tmp, "home"),
+            "PULSE_COOKIE": os.path.join(self.tmp, "pulse-cookie"),
+        })
+        return env
+
+    # -- start-up ------------------------------------------------------------
+    def __enter__(self):
+        try:
+            self.runtime_dir = os.path.join(self.tmp, "runtime")
+            for d in ("runtime", "cache", "config", "home"):
+                os.makedirs(os.path.join(self.tmp, d), mode=0o700, exist_ok=True)
+            self._start_x()
+            self._start_pulse()
+            self._start_recorder()
+        except BaseException:
+            self.close(failed=True)
+            raise
+        return self
+
+    def __exit__(self, exc_type, exc, tb):
+        self.close(failed=exc_type is not None)
+        return False
+
+    def _start_x(self):
+        read_fd, write_fd = os.pipe()
+        log = open(os.path.join(self.tmp, "xvfb.log"), "wb")
+        proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
+                                 "-nolisten", "tcp", "-noreset"],
+                                pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                preexec_fn=_die_with_parent)
+        proc.log_path = log.name
+        log.close()
+        self.procs.append(proc)
+        os.close(write_fd)
+        number = b""
+        deadline = time.monotonic() + 15
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or proc.poll() is not None:
+                raise Failure("Xvfb did not report its display")
+            ready, _, _ = select.select([read_fd], [], [], left)
+            if ready:
+                part = os.read(read_fd, 16)
+                if not part:
+                    raise Failure("Xvfb closed its display pipe")
+                number += part
+        os.close(read_fd)
+        self.display = ":" + number.decode().strip()
+        env = self.base_env()
+        wait_until(lambda: subprocess.run(["xdotool", "getmouselocation"], env=env,
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0,
+                   10, f"X display {self.display}")
+
+    def _start_pulse(self):
+        sock = os.path.join(self.tmp, "pulse.sock")
+        self.pulse_server = "unix:" + sock
+        env = self.base_env()
+        env.pop("PULSE_SERVER")
+        self.spawn(["pulseaudio", "-n", "--exit-idle-time=-1", "--daemonize=no", "--system=false",
+                    "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr",
+                    "-L", f"module-native-protocol-unix socket={sock} auth-anonymous=1",
+                    "-L", "module-null-sink sink_name=e2e rate=44100 norewinds=1"],
+                   "pulseaudio", env=env)
+        env = self.base_env()
+        wait_until(lambda: subprocess.run(["pactl", "info"], env=env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL).returncode == 0,
+                   15, "the PulseAudio server")
+        subprocess.run(["pactl", "set-default-sink", "e2e"], env=env, check=True)
+
+    def _start_recorder(self, latency_ms=None):
+        argv = ["parec", "--format=s16le", f"--rate={RATE}", "--channels=1", "-d", "e2e.monitor",
+                "--raw"]
+        if latency_ms is not None:
+            argv.append(f"--latency-msec={latency_ms}")
+        proc = self.spawn(argv, "parec", env=self.base_env(), stdout=subprocess.PIPE)
+        self.recorder = Recorder(proc)
+        wait_until(lambda: self.recorder.count() > RATE // 20, 10, "the first recorded samples")
+
+    # -- teardown ------------------------------------------------------------
+    def close(self, failed=False):
+        for app in self.apps:
+            app.stop()
+        leftovers = _descendants(os.getpid())
+        for proc in reversed(self.procs):
+            _end(proc.pid, lambda p=proc: p.poll() is not None)
+        for pid in _descendants(os.getpid()) + leftovers:
+            if pid_alive(pid):
+                _end(pid, lambda p=pid: not pid_alive(p))
+        _reap()
+        if failed and self.keep_logs_on_failure:
+            self.dump_logs()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def dump_logs(self):
+        for root, _, files in os.walk(self.tmp):
+            for name in sorted(files):
+                if name.endswith(".log"):
+                    path = os.path.join(root, name)
+                    with open(path, "rb") as f:
+                        text = f.read()[-3000:].decode(errors="replace")
+                    if text.strip():
+                        print(f"---- {os.path.relpath(path, self.tmp)} ----\n{text}")
+
+    # -- X helpers -------------------------------------------------------------
+    def x(self, *args, check=True):
+        result = subprocess.run(["xdotool", *map(str, args)], env=self.base_env(),
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        if check and result.returncode != 0:
+            raise Failure(f"xdotool {' '.join(map(str, args))}: {result.stderr.strip()}")
+        return result.stdout
+
+    def key(self, *keysyms):
+        self.x("key", "--delay", "0", *keysyms)
+
+
+def _end(pid, gone, timeout=5):
+    try:
+        os.kill(pid, signal.SIGTERM)
+    except ProcessLookupError:
+        return
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        _reap()
+        if gone():
+            return
+        time.sleep(0.01)
+    try:
+        os.kill(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline and not gone():
+        _reap()
+        time.sleep(0.01)
+
+
+def _reap():
+    """Collects orphans this process adopted as child subreaper."""
+    while True:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            return
+
+
+def keysym(ch):
+    """The X keysym that types ch on the default US keymap."""
+    names = {".": "period", ",": "comma", "/": "slash", "=": "equal", " ": "space", "-": "minus"}
+    return names.get(ch, ch.lower() if ch.isalpha() else ch)
+
+
+class App:
+    """One trainer process in its own temporary working directory."""
+
+    LAYOUT_WIDTH = 1003  # client width in layout pixels; the window scales from it
+
+    def __init__(self, session, exe, title, args=(), label=None):
+        self.session = session
+        self.exe = os.path.abspath(exe)
+        self.title = title
+        self.args = list(args)
+        self.label = label or os.path.basename(exe)
+        self.cwd = tempfile.mkdtemp(prefix="cwd-", dir=session.tmp)
+        self.proc = None
+        self.pid = None
+        self.wid = None
+        session.apps.append(self)
+
+    def start(self):
+        self.proc = self.session.spawn([self.exe, *self.args], self.label, env=self.session.base_env(),
+                                       cwd=self.cwd)
+        self.pid = self.proc.pid
+        self.wid = self.wait_window(self.pid)
+        return self
+
+    def path(self, name):
+        return os.path.join(self.cwd, name)
+
+    def windows_of(self, pid):
+        out = self.session.x("search", "--onlyvisible", "--pid", pid, "--name", self.title, check=False)
+        return [int(w) for w in out.split()]
+
+    def wait_window(self, pid, timeout=20):
+        def shown():
+            if not pid_alive(pid):
+                raise Failure(f"{self.label} (pid {pid}) ended before showing its window")
+            wins = self.windows_of(pid)
+            return wins[0] if wins else None
+        wid = wait_until(shown, timeout, f"the window of {self.label}", interval=0.05)
+        self.focus(wid)
+        return wid
+
+    def focus(self, wid=None):
+        wid = wid or self.wid
+        self.session.x("windowfocus", wid)
+        wait_until(lambda: self.session.x("getwindowfocus", check=False).strip() == str(wid), 5,
+                   f"keyboard focus on the window of {self.label}")
+
+    def geometry(self):
+        values = {}
+        for line in self.session.x("getwindowgeometry", "--shell", self.wid).split():
+            name, _, value = line.partition("=")
+            values[name] = int(value)
+        return values
+
+    def click(self, layout_x, layout_y):
+        """Clicks at a point given in the window's layout pixels."""
+        g = self.geometry()
+        scale = g["WIDTH"] / self.LAYOUT_WIDTH
+        self.session.x("mousemove", "--window", self.wid, round(layout_x * scale), round(layout_y * scale),
+                       "click", "1")
+
+    def click_control(self, x, y, width, height):
+        self.click(x + width / 2, y + height / 2)
+
+    def alive(self):
+        return self.proc is not None and self.proc.poll() is None
+
+    def stop(self):
+        if self.proc is not None and self.proc.poll() is None:
+            _end(self.proc.pid, lambda: self.proc.poll() is not None)
+
+
+def file_signature(path):
+    """Identity and content of a file, or None while it does not exist."""
+    try:
+        st = os.stat(path)
+        with open(path, "rb") as f:
+            data = f.read()
+    except FileNotFoundError:
+        return None
+    return (st.st_ino, st.st_mtime_ns, data)
