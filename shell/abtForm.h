@@ -6,9 +6,11 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QShowEvent;
 class QWidget;
 
 class abtForm : public QDialog {
@@ -19,6 +21,12 @@ public:
     QListWidget* lbAbout = nullptr;
     QWidget* panel1 = nullptr;
     QLabel* pictureBox = nullptr;
+
+protected:
+    // Escape leaves the dialog open: only Ok closes it.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Centres the dialog on the screen each time it opens.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void InitializeComponent(const Shell::AboutLook& look);

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Renders the programs' SVG drawings to the committed raster images.
+# Usage: scripts/render-images.sh   (needs rsvg-convert; ImageMagick for JPEG targets)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh images
+
+# source SVG                      target image                      width height
+images=(
+    "shell/images/holdtone-icon.svg shell/images/holdtone-icon.png 256 256"
+    "shell/images/holdtone-logo.svg shell/images/holdtone-logo.png 378 378"
+)
+
+for line in "${images[@]}"; do
+    read -r src dst width height <<<"$line"
+    case "$dst" in
+    *.png)
+        rsvg-convert --width "$width" --height "$height" --format png --output "$dst" "$src"
+        ;;
+    *.jpg | *.jpeg)
+        tmp=$(mktemp --suffix=.png)
+        rsvg-convert --width "$width" --height "$height" --format png --output "$tmp" "$src"
+        convert "$tmp" -background black -flatten -quality 92 "$dst"
+        rm -f "$tmp"
+        ;;
+    *) echo "render-images.sh: unknown target type '$dst'" >&2; exit 2 ;;
+    esac
+    echo "$dst ($width x $height)"
+done

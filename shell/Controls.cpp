@@ -1,0 +1,109 @@
+#include "Controls.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace Shell {
+
+SetTextBox::SetTextBox(int maxLength, QWidget* parent)
+    : QPlainTextEdit(parent), maxLength_(maxLength) {
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAnywhere);
+}
+
+void SetTextBox::keyPressEvent(QKeyEvent* event) {
+    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        InsertLimited(QStringLiteral("\n"));
+        event->accept();
+        return;
+    }
+    const QString text = event->text();
+    const bool printable = !text.isEmpty() && std::all_of(text.begin(), text.end(),
+                                                          [](QChar c) { return c.isPrint(); });
+    if (!shortcut && printable) {
+        InsertLimited(text);
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void SetTextBox::insertFromMimeData(const QMimeData* source) {
+    if (source && source->hasText()) {
+        InsertLimited(source->text());
+    }
+}
+
+void SetTextBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (event->preeditString().isEmpty() && event->replacementLength() == 0 &&
+        !event->commitString().isEmpty()) {
+        InsertLimited(event->commitString());
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void SetTextBox::InsertLimited(QString text) {
+    if (isReadOnly()) {
+        return;
+    }
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
+    text = text.toUpper();
+    QTextCursor cursor = textCursor();
+    const int kept = toPlainText().size() - (cursor.selectionEnd() - cursor.selectionStart());
+    int room = maxLength_ - kept;
+    if (room <= 0) {
+        return;
+    }
+    if (room < text.size()) {
+        if (text.at(room - 1).isHighSurrogate()) {
+            --room; // never split a character in two
+        }
+        text.truncate(room);
+    }
+    cursor.insertText(text);
+    setTextCursor(cursor);
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit clicked();
+    }
+}
+
+QValidator::State UpperCase::validate(QString& input, int& /*pos*/) const {
+    input = input.toUpper();
+    return Acceptable;
+}
+
+void KeepColoursWhenDisabled(QWidget* w) {
+    QPalette colours = w->palette();
+    for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text,
+                      QPalette::Button, QPalette::ButtonText}) {
+        colours.setColor(QPalette::Disabled, role, colours.color(QPalette::Active, role));
+    }
+    w->setPalette(colours);
+}
+
+void AppendColoured(QTextEdit* box, const QString& text, const QColor& colour) {
+    QTextCursor cursor(box->document());
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat format;
+    format.setForeground(colour);
+    cursor.insertText(text, format);
+    QScrollBar* bar = box->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+} // namespace Shell

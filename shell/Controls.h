@@ -1,0 +1,67 @@
+#pragma once
+
+// Controls both trainers' windows share: the training-set box, the clickable
+// "?" label and helpers for the read-only rich boxes that colour single characters.
+
+#include <QColor>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QValidator>
+
+class QInputMethodEvent;
+class QKeyEvent;
+class QMimeData;
+class QMouseEvent;
+class QTextEdit;
+class QWidget;
+
+namespace Shell {
+
+// Multi-line box that wraps, shows typed or pasted letters in upper case and
+// takes no character beyond maxLength, whichever way text arrives (keys, paste,
+// drop, input method). Text set by the program is not limited.
+class SetTextBox : public QPlainTextEdit {
+public:
+    explicit SetTextBox(int maxLength, QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    // Inserts as much of text, upper-cased, as the limit leaves room for.
+    void InsertLimited(QString text);
+
+    int maxLength_;
+};
+
+// A label that reports a left-button click released over it.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// Shows every letter of an edit field in upper case, however it was entered.
+class UpperCase : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+};
+
+// Copies the enabled colours of w to its disabled state, so text and background
+// keep their colours while the control is disabled.
+void KeepColoursWhenDisabled(QWidget* w);
+
+// Appends text at the end of box in the given colour and scrolls to it.
+void AppendColoured(QTextEdit* box, const QString& text, const QColor& colour);
+
+} // namespace Shell
