@@ -1,0 +1,27 @@
+#include "Colours.h"
+
+#include <QPalette>
+#include <QWidget>
+
+namespace Backtone {
+
+void SetTextColour(QWidget* w, const QColor& colour, bool whenDisabled) {
+    QPalette p = w->palette();
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        p.setColor(QPalette::Active, role, colour);
+        p.setColor(QPalette::Inactive, role, colour);
+        if (whenDisabled) {
+            p.setColor(QPalette::Disabled, role, colour);
+        }
+    }
+    w->setPalette(p);
+}
+
+void SetBaseColour(QWidget* w, const QColor& colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, colour);
+    p.setColor(QPalette::Button, colour);
+    w->setPalette(p);
+}
+
+} // namespace Backtone

@@ -1,0 +1,7 @@
+#include "mainForm.h"
+
+#include "Program.h"
+
+int main(int argc, char** argv) {
+    return Shell::RunProgram<mainForm>(argc, argv, Shell::BacktoneInfo());
+}

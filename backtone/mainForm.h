@@ -1,0 +1,131 @@
+#pragma once
+
+// Backtone's main window: the echo trainer's exercise state, its controls and handlers.
+
+#include <QChar>
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <random>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+class QTimer;
+
+namespace Shell {
+class ClickLabel;
+}
+
+class mainForm : public QWidget {
+public:
+    explicit mainForm(QWidget* parent = nullptr);
+    ~mainForm() override;
+
+    // Exercise state.
+    int t2 = 0;     // 0: the next blink shows ":", 1: it shows a blank
+    int tim = 0;    // s, chosen time limit; 0 = none
+    int second = 0; // s left in the countdown
+    int min = 0;
+    int sec = 0;
+    double frequency = 700.0; // Hz
+    double dPoint_ms = 80.0;  // ms
+    const QString validChar;
+    std::optional<QString> inSmb; // last symbol key, absent until the first one
+    QChar smbTx;                  // last key, a-z upper-cased
+    int errChar = 0;              // 1 while the playing character has had a wrong answer
+    int sp = 0;                   // 1 once the blank opening the error run is logged
+    int totalSymb = 0;
+    int smbLsn = 0; // keys shown in the listen display since it was last cleared
+    int errorsSymb = 0;
+    std::mt19937 rndSrc; // seeded from the clock; tests may reseed it
+    std::optional<QString> srcText;
+    char rndChar = 0;
+    char prevChar = 0;
+    int flgSS = 0; // 0 idle, 1 running
+
+    // Starts a fresh instance of the program and ends this one. Tests replace it.
+    std::function<void()> restartProgram;
+
+    // Controls, direct children of the window.
+    QLineEdit* inTextBox = nullptr;
+    QComboBox* wpmComboBox = nullptr;
+    QComboBox* hzComboBox = nullptr;
+    QPushButton* btnStartStop = nullptr;
+    QRadioButton* rbTest = nullptr;
+    QRadioButton* rbListen = nullptr;
+    QLabel* lblListen = nullptr;
+    QLabel* lblTest = nullptr;
+    QLabel* lblWpm = nullptr;
+    QTextEdit* ctrRichTextBox = nullptr;
+    QLabel* lblMode = nullptr;
+    QLabel* lblTotal = nullptr;
+    QLabel* total = nullptr;
+    QLabel* lblErrors = nullptr;
+    QLabel* errors = nullptr;
+    QLabel* lblRprtSound = nullptr;
+    Shell::ClickLabel* lblAbout = nullptr;
+    QLabel* lblMin = nullptr;
+    QLabel* lblT = nullptr;
+    QLabel* lblSec = nullptr;
+    QComboBox* timerComboBox = nullptr;
+    QLabel* lblCT = nullptr;
+    QLabel* lblHz = nullptr;
+    QWidget* panel = nullptr;
+    QLabel* pictureBox = nullptr;
+    QLabel* lblABC_2 = nullptr;
+    QLabel* lblABC_1 = nullptr;
+    QLabel* lblPKey = nullptr;
+    QLabel* pbDin = nullptr;
+    // Children of panel.
+    QLabel* label1 = nullptr;
+    QTextEdit* errRichTextBox = nullptr;
+    QPushButton* btnCopy = nullptr;
+    QPushButton* btnMove = nullptr;
+    QLabel* lblTst = nullptr;
+    QPlainTextEdit* srcTextBox = nullptr;
+    QPushButton* btnDefault = nullptr;
+    QPushButton* btnClear = nullptr;
+
+    QObject* components = nullptr; // owns the timers
+    QTimer* timer1 = nullptr;      // countdown, 1000 ms
+    QTimer* timer2 = nullptr;      // blinking separator, 500 ms
+
+    // Handlers and operations.
+    void btnStartStop_Click();
+    void Start();
+    void Stop();
+    void RandomChar();
+    void PlaySymbol();
+    void StopSymbol();
+    void inTextBox_KeyPress(QChar keyChar);
+    void ErrBox();
+    void timer1_Tick();
+    void timer2_Tick();
+    void wpmComboBox_SelectedIndexChanged();
+    void hzComboBox_SelectedIndexChanged();
+    void timerComboBox_SelectedIndexChanged();
+    void btnCopy_Click();
+    void btnMove_Click();
+    void btnDefault_Click();
+    void btnClear_Click();
+    void rbListen_Click();
+    void rbTest_Click();
+    void lblAbout_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void InitializeComponent();
+    void ListenKey();
+    void Synthesise(char symbol);
+    static bool IsSymbol(QChar c);
+    static void RestartProcess();
+};

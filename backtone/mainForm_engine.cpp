@@ -1,0 +1,279 @@
+// The echo trainer's exercise: Start/Stop, drawing and judging characters,
+// the error list, the countdown, the settings and the training-set buttons.
+
+#include "Colours.h"
+#include "Controls.h"
+#include "mainForm.h"
+
+#include "Morse.h"
+#include "Sound.h"
+#include "Wave.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <array>
+
+namespace {
+
+const QColor kRed{255, 0, 0};
+const QColor kGreen{0, 128, 0};
+const QColor kBlue{0, 0, 255};
+const QColor kBlack{0, 0, 0};
+
+QString Normalise(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return QString::fromStdString(
+        SoundBld::NormaliseSymbols(std::string_view(utf8.constData(), utf8.size())));
+}
+
+QString TwoDigits(int value) {
+    return (value <= 9 ? QStringLiteral("0") : QString()) + QString::number(value);
+}
+
+} // namespace
+
+bool mainForm::IsSymbol(QChar c) {
+    return c.unicode() < 0x80 && SoundBld::kValidChar.find(c.toLatin1()) != std::string_view::npos;
+}
+
+void mainForm::Synthesise(char symbol) {
+    SoundBld::Sound sound;
+    sound.SoundGen(symbol, dPoint_ms, frequency);
+}
+
+void mainForm::PlaySymbol() {
+    WaveBld::Wave().PlayWave();
+}
+
+void mainForm::StopSymbol() {
+    WaveBld::Wave().StopWave();
+}
+
+void mainForm::btnStartStop_Click() {
+    Backtone::SetTextColour(lblTst, kBlack);
+    lblTst->setText(QStringLiteral("   Symbols Training"));
+    const QString normalised = Normalise(srcTextBox->toPlainText());
+    srcTextBox->setPlainText(normalised);
+    // A running exercise always stops, whatever the box now holds; only Start
+    // needs symbols. A refused click leaves a running countdown alone.
+    if (flgSS == 0 && normalised.isEmpty()) {
+        inTextBox->setText(QString());
+        Backtone::SetTextColour(lblTst, kRed);
+        lblTst->setText(QStringLiteral("No Symbols Training!!!"));
+        return;
+    }
+    second = tim;
+    if (flgSS == 0) {
+        Start();
+    } else {
+        Stop();
+    }
+}
+
+void mainForm::Start() {
+    flgSS = flgSS + 1;
+    ctrRichTextBox->clear();
+    totalSymb = 0;
+    total->setText(QStringLiteral("0"));
+    errorsSymb = 0;
+    errors->setText(QStringLiteral("0"));
+    errChar = 0;
+    sp = 0;
+    srcText = srcTextBox->toPlainText();
+    Backtone::SetTextColour(btnStartStop, kRed, false);
+    btnStartStop->setText(QStringLiteral("Stop"));
+    RandomChar();
+    srcTextBox->setEnabled(false);
+    btnCopy->setEnabled(false);
+    btnDefault->setEnabled(false);
+    timerComboBox->setEnabled(false);
+    inTextBox->setEnabled(true);
+    inTextBox->setText(QString());
+    inTextBox->setFocus();
+    lblSec->setText(QStringLiteral("00"));
+    lblMin->setText(QStringLiteral("00"));
+    if (tim != 0) {
+        timer1->setInterval(1000); // ms
+        second = tim;
+        timer1->start();
+        timer2->setInterval(500); // ms
+        timer2->start();
+    }
+}
+
+void mainForm::Stop() {
+    flgSS = 0;
+    if (!errRichTextBox->toPlainText().isEmpty()) {
+        btnMove->setEnabled(true);
+        btnCopy->setEnabled(true);
+    }
+    btnDefault->setEnabled(true);
+    Backtone::SetTextColour(btnStartStop, kBlue, false);
+    btnStartStop->setText(QStringLiteral("Start"));
+    srcTextBox->setEnabled(true);
+    timerComboBox->setEnabled(true);
+    timer1->stop();
+    timer2->stop();
+    lblT->setText(QStringLiteral(":"));
+    StopSymbol();
+    rndChar = SoundBld::kEndSignal;
+    Synthesise(rndChar);
+    PlaySymbol();
+    btnStartStop->setFocus();
+    inTextBox->setText(QString());
+    inTextBox->setEnabled(false);
+}
+
+void mainForm::RandomChar() {
+    if (!srcText || srcText->isEmpty()) {
+        return;
+    }
+    const int n = static_cast<int>(srcText->size());
+    std::uniform_int_distribution<int> pick(0, n - 1);
+    char drawn = srcText->at(pick(rndSrc)).toLatin1();
+    if (n >= 3) {
+        while (drawn == prevChar) {
+            drawn = srcText->at(pick(rndSrc)).toLatin1();
+        }
+    }
+    rndChar = drawn;
+    prevChar = rndChar;
+    Synthesise(rndChar);
+    PlaySymbol();
+}
+
+void mainForm::inTextBox_KeyPress(QChar keyChar) {
+    const char16_t code = keyChar.unicode();
+    smbTx = (code >= u'a' && code <= u'z') ? QChar(code - u'a' + u'A') : keyChar;
+    if (rbListen->isChecked()) {
+        ListenKey();
+        return;
+    }
+    if (smbTx == QLatin1Char(' ')) {
+        inTextBox->setText(QString());
+        Synthesise(rndChar);
+        PlaySymbol();
+        return;
+    }
+    if (!IsSymbol(smbTx)) {
+        inTextBox->setText(QString());
+        inTextBox->setText(QStringLiteral(" "));
+        PlaySymbol();
+        return;
+    }
+    inSmb = QString(smbTx);
+    totalSymb = totalSymb + 1;
+    total->setText(QString::number(totalSymb));
+    inTextBox->setText(QString());
+    if (smbTx != QLatin1Char(rndChar)) {
+        errorsSymb = errorsSymb + 1;
+        errors->setText(QString::number(errorsSymb));
+        errChar = 1;
+        if (sp == 0) {
+            sp = 1;
+            Shell::AppendColoured(ctrRichTextBox, QStringLiteral(" ") + *inSmb, kRed);
+        } else {
+            Shell::AppendColoured(ctrRichTextBox, *inSmb, kRed);
+        }
+        Backtone::SetTextColour(inTextBox, kRed);
+        inTextBox->setFocus();
+        PlaySymbol();
+        return;
+    }
+    if (errChar == 1) {
+        errChar = 0;
+        sp = 0;
+        Shell::AppendColoured(ctrRichTextBox, *inSmb + QStringLiteral(" "), kGreen);
+        Backtone::SetTextColour(inTextBox, kGreen);
+        ErrBox();
+    } else {
+        Shell::AppendColoured(ctrRichTextBox, *inSmb, kBlack);
+        Backtone::SetTextColour(inTextBox, kBlack);
+    }
+    RandomChar();
+    inTextBox->setFocus();
+}
+
+void mainForm::ErrBox() {
+    errRichTextBox->setPlainText(
+        Normalise(errRichTextBox->toPlainText() + inSmb.value_or(QString())));
+}
+
+void mainForm::timer1_Tick() {
+    second = second - 1;
+    sec = second % 60;
+    min = second / 60;
+    lblSec->setText(TwoDigits(sec));
+    lblMin->setText(TwoDigits(min) + QStringLiteral(":"));
+    if (sec == 0 && min == 0) {
+        timer1->stop();
+        timer2->stop();
+        Stop();
+    }
+}
+
+void mainForm::timer2_Tick() {
+    if (t2 == 0) {
+        t2 = 1;
+        lblT->setText(QStringLiteral(":"));
+    } else {
+        t2 = 0;
+        lblT->setText(QStringLiteral(" "));
+    }
+}
+
+void mainForm::wpmComboBox_SelectedIndexChanged() {
+    const int index = wpmComboBox->currentIndex();
+    if (index < 0) {
+        return;
+    }
+    dPoint_ms = 60000.0 / ((index + 10) * 50);
+    if (inSmb) {
+        inTextBox->setFocus();
+    }
+}
+
+void mainForm::hzComboBox_SelectedIndexChanged() {
+    const int index = hzComboBox->currentIndex();
+    if (index < 0) {
+        return;
+    }
+    frequency = 500.0 + 50.0 * index;
+    if (inSmb) {
+        inTextBox->setFocus();
+    }
+}
+
+void mainForm::timerComboBox_SelectedIndexChanged() {
+    static constexpr std::array<int, 8> kLimits_s{0, 60, 300, 600, 900, 1200, 1500, 1800};
+    const int index = timerComboBox->currentIndex();
+    if (index < 0 || index >= static_cast<int>(kLimits_s.size())) {
+        return;
+    }
+    tim = kLimits_s[static_cast<std::size_t>(index)];
+}
+
+void mainForm::btnCopy_Click() {
+    srcTextBox->setPlainText(srcTextBox->toPlainText() + errRichTextBox->toPlainText());
+}
+
+void mainForm::btnMove_Click() {
+    srcTextBox->setPlainText(errRichTextBox->toPlainText());
+    errRichTextBox->setPlainText(QString());
+    btnMove->setEnabled(false);
+    btnCopy->setEnabled(false);
+}
+
+void mainForm::btnDefault_Click() {
+    srcTextBox->setPlainText(validChar);
+}
+
+void mainForm::btnClear_Click() {
+    srcTextBox->setPlainText(QString());
+}

@@ -1,0 +1,81 @@
+// Listen mode: every symbol key is played and shown; leaving it restarts the program.
+
+#include "Colours.h"
+#include "Controls.h"
+#include "mainForm.h"
+
+#include "Look.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QProcess>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <initializer_list>
+
+namespace {
+
+const QColor kListenBackground{0, 0, 192};
+const QColor kDisplayColour{0, 128, 0};
+constexpr int kDisplayKeys = 17; // keys shown before the next one clears the display
+
+} // namespace
+
+void mainForm::rbListen_Click() {
+    timer1->stop();
+    timer2->stop();
+    QPalette look = palette();
+    look.setColor(QPalette::Window, kListenBackground);
+    look.setColor(QPalette::WindowText, Shell::ButtonFace);
+    setPalette(look);
+    for (QWidget* shown :
+         std::initializer_list<QWidget*>{pbDin, lblPKey, lblABC_1, lblABC_2, pictureBox}) {
+        shown->show();
+    }
+    for (QWidget* hidden : std::initializer_list<QWidget*>{
+             lblAbout, panel, btnStartStop, lblRprtSound, lblTotal, total, lblErrors, errors,
+             lblMin, lblT, lblSec, lblCT, timerComboBox}) {
+        hidden->hide();
+    }
+    Backtone::SetTextColour(ctrRichTextBox, kDisplayColour);
+    ctrRichTextBox->setFont(Shell::MakeFont(Shell::Face::Mono, 48.2, true));
+    ctrRichTextBox->clear();
+    inTextBox->setEnabled(true);
+    inTextBox->setText(QString());
+    inTextBox->setFocus();
+}
+
+void mainForm::ListenKey() {
+    if (!IsSymbol(smbTx)) {
+        inTextBox->setText(QString());
+        inTextBox->setText(QStringLiteral(" "));
+        return;
+    }
+    rndChar = smbTx.toLatin1();
+    inSmb = QString(smbTx);
+    if (smbLsn == kDisplayKeys) {
+        smbLsn = 0;
+        ctrRichTextBox->clear();
+    } else {
+        smbLsn = smbLsn + 1;
+    }
+    Shell::AppendColoured(ctrRichTextBox, *inSmb + QStringLiteral(" "), kDisplayColour);
+    inTextBox->setFocus();
+    inTextBox->setText(QString());
+    Synthesise(rndChar);
+    PlaySymbol();
+}
+
+void mainForm::rbTest_Click() {
+    restartProgram();
+}
+
+void mainForm::RestartProcess() {
+    QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                            QCoreApplication::arguments().mid(1));
+    QCoreApplication::quit();
+}
