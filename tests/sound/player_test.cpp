@@ -1,0 +1,192 @@
+// Playback through the default SDL player, heard through SDL's "disk" audio driver.
+
+#include "Sound.h"
+#include "Wave.h"
+
+#include "DiskOutput.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr std::size_t kRate = 44100; // samples per second
+
+// One output file per test process, so tests may run in parallel. The device opens once
+// per process and keeps its file, so the set-up is made once and lives until exit.
+struct DiskSetup {
+    DiskSetup() {
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", (dir / "out.raw").c_str(), 1);
+    }
+    TempDir dir;
+    DiskOutput out{dir / "out.raw"};
+};
+
+class Playback : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static DiskSetup setup;
+        dir = &setup.dir;
+        out = &setup.out;
+    }
+
+    void SetUp() override {
+        WaveBld::SetScratchFile(*dir / "tone.wav");
+        WaveBld::Wave().StopWave();
+    }
+    void TearDown() override { WaveBld::Wave().StopWave(); }
+
+    // Writes samples of one constant value, easy to tell apart from any other sound.
+    static void SaveLevel(std::int16_t level, std::size_t n) {
+        const std::vector<int> samples(n, level);
+        WaveBld::Wave().SaveWave(samples.data(), static_cast<int>(n), 44100);
+    }
+    static std::size_t CountOf(const std::vector<std::int16_t>& s, std::int16_t v,
+                               std::size_t from = 0) {
+        return static_cast<std::size_t>(
+            std::count(s.begin() + std::min(from, s.size()), s.end(), v));
+    }
+    static std::size_t LastOf(const std::vector<std::int16_t>& s, std::int16_t v) {
+        const auto it = std::find(s.rbegin(), s.rend(), v);
+        return it == s.rend() ? 0 : static_cast<std::size_t>(s.rend() - it) - 1;
+    }
+    // Starts a long constant sound and waits until it is heard.
+    static std::size_t StartLong(std::int16_t level) {
+        SaveLevel(level, 2 * kRate);
+        const std::size_t from = out->Count();
+        WaveBld::Wave().PlayWave();
+        EXPECT_TRUE(out->WaitFor([&](const auto& s) { return CountOf(s, level, from) > 0; }));
+        return from;
+    }
+
+    static const TempDir* dir;
+    static const DiskOutput* out;
+};
+
+const TempDir* Playback::dir = nullptr;
+const DiskOutput* Playback::out = nullptr;
+
+// The tone part of "E" at 250 wpm, as stored in the scratch file.
+std::vector<std::int16_t> SynthesiseE() {
+    SoundBld::Sound s;
+    s.SoundGen("E", 1, 4.8, 700);
+    std::vector<std::int16_t> samples;
+    EXPECT_TRUE(WaveBld::ReadWaveFile(WaveBld::ScratchFile(), samples));
+    samples.resize(static_cast<std::size_t>(s.nPoint)); // the silence after it is not told apart
+    return samples;
+}
+
+TEST_F(Playback, SynthesisedSoundIsHeardSampleForSample) {
+    const auto tone = SynthesiseE();
+    ASSERT_EQ(tone.size(), 211u);
+    const std::size_t from = out->Count();
+    WaveBld::Wave().PlayWave();
+    EXPECT_TRUE(out->WaitFor([&](const auto& s) { return !FindAll(s, tone, from).empty(); }));
+}
+
+TEST_F(Playback, ReplayRepeatsTheFile) {
+    const auto tone = SynthesiseE();
+    const std::size_t from = out->Count();
+    WaveBld::Wave().PlayWave();
+    ASSERT_TRUE(out->WaitFor([&](const auto& s) { return !FindAll(s, tone, from).empty(); }));
+    WaveBld::Wave().PlayWave();
+    EXPECT_TRUE(out->WaitFor([&](const auto& s) { return FindAll(s, tone, from).size() == 2; }));
+}
+
+TEST_F(Playback, SecondPlayCutsOffTheFirst) {
+    constexpr std::int16_t kFirst = 1000, kSecond = -2000;
+    constexpr std::size_t kSecondLength = kRate / 10;
+    const std::size_t from = StartLong(kFirst);
+    SaveLevel(kSecond, kSecondLength);
+    WaveBld::Wave().PlayWave();
+    // Wait until the second sound has played out and 0.1 s more followed it.
+    ASSERT_TRUE(out->WaitFor([&](const auto& s) {
+        return CountOf(s, kSecond, from) == kSecondLength &&
+               LastOf(s, kSecond) + kRate / 10 < s.size();
+    }));
+    const auto s = out->Samples();
+    const auto firstOfSecond = std::find(s.begin() + from, s.end(), kSecond) - s.begin();
+    EXPECT_EQ(CountOf(s, kFirst, static_cast<std::size_t>(firstOfSecond)), 0u)
+        << "the first sound went on after the second began";
+    EXPECT_LT(CountOf(s, kFirst, from), 2 * kRate);
+    EXPECT_EQ(CountOf(s, kSecond, from), kSecondLength);
+}
+
+TEST_F(Playback, StopSilences) {
+    constexpr std::int16_t kLevel = 1500;
+    const std::size_t from = StartLong(kLevel);
+    WaveBld::Wave().StopWave();
+    const std::size_t stopAt = out->Count();
+    // 0.25 s past the stop; the driver's write buffer may still hold a little of the sound.
+    ASSERT_TRUE(out->WaitForGrowth(stopAt, kRate / 4));
+    const auto s = out->Samples();
+    const std::size_t last = LastOf(s, kLevel);
+    EXPECT_LT(last, stopAt + 4096) << "sound went on after the stop";
+    EXPECT_LT(CountOf(s, kLevel, from), kRate);
+    EXPECT_TRUE(std::all_of(s.begin() + last + 1, s.end(), [](auto v) { return v == 0; }));
+}
+
+TEST_F(Playback, StopWithNothingPlayingIsHarmless) {
+    WaveBld::Wave().StopWave();
+    WaveBld::Wave().StopWave();
+    const auto tone = SynthesiseE();
+    const std::size_t from = out->Count();
+    WaveBld::Wave().PlayWave();
+    EXPECT_TRUE(out->WaitFor([&](const auto& s) { return !FindAll(s, tone, from).empty(); }));
+}
+
+// A file that cannot be played replaces what plays with silence, and nothing breaks.
+struct BadFileCase {
+    const char* name;
+    std::vector<std::uint8_t> bytes; // empty: no file at all
+};
+
+void PrintTo(const BadFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BadFile : public Playback, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadFile, IsSilent) {
+    constexpr std::int16_t kLevel = 2500;
+    const std::size_t from = StartLong(kLevel);
+    const std::string path = *dir / "bad.wav";
+    std::filesystem::remove(path);
+    if (!GetParam().bytes.empty()) {
+        WriteBytes(path, GetParam().bytes);
+    }
+    WaveBld::SetScratchFile(path);
+    WaveBld::Wave().PlayWave();
+    const std::size_t playAt = out->Count();
+    ASSERT_TRUE(out->WaitForGrowth(playAt, kRate / 4));
+    const auto s = out->Samples();
+    const std::size_t last = LastOf(s, kLevel);
+    EXPECT_LT(last, playAt + 4096);
+    EXPECT_TRUE(
+        std::all_of(s.begin() + std::max(last + 1, from), s.end(), [](auto v) { return v == 0; }));
+}
+
+std::vector<std::uint8_t> Truncated() {
+    const std::vector<int> samples(1000, 3000);
+    auto image = WaveBld::EncodeWave(samples.data(), 1000, 44100);
+    image.resize(1000);
+    return image;
+}
+
+std::vector<std::uint8_t> Foreign() {
+    const std::vector<int> samples(1000, 3000);
+    auto image = WaveBld::EncodeWave(samples.data(), 1000, 22050); // another rate
+    return image;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadFile,
+                         ::testing::Values(BadFileCase{"Missing", {}},
+                                           BadFileCase{"Short", {'R', 'I', 'F', 'F'}},
+                                           BadFileCase{"Truncated", Truncated()},
+                                           BadFileCase{"Foreign", Foreign()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
