@@ -9,6 +9,7 @@ behind, is ended when the session closes.
 Only the Python standard library is used.
 """
 
+import bisect
 import ctypes
 import os
 import select
@@ -143,12 +144,24 @@ class Recorder:
         with self._lock:
             return list(self._arrivals)
 
+    def time_of(self, k):
+        """When sample k reached this process (time.monotonic s): the arrival of
+        its chunk less the samples that came after it in that chunk."""
+        with self._lock:
+            totals = [total for _, total in self._arrivals]
+            j = bisect.bisect_right(totals, k)
+            if j == len(totals):
+                return None
+            arrived, total = self._arrivals[j]
+        return arrived - (total - k) / RATE
+
 
 class Session:
     """Xvfb + PulseAudio (null sink "e2e") + parec on its monitor."""
 
-    def __init__(self, name, keep_logs_on_failure=True):
+    def __init__(self, name, record_latency_ms=None, keep_logs_on_failure=True):
         self.name = name
+        self.record_latency_ms = record_latency_ms
         self.tmp = tempfile.mkdtemp(prefix=f"e2e-{name}-")
         self.procs = []
         self.display = None
@@ -194,7 +207,7 @@ class Session:
                 os.makedirs(os.path.join(self.tmp, d), mode=0o700, exist_ok=True)
             self._start_x()
             self._start_pulse()
-            self._start_recorder()
+            self._start_recorder(self.record_latency_ms)
         except BaseException:
             self.close(failed=True)
             raise
