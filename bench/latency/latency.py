@@ -6,8 +6,8 @@ sample of the resulting sound reaches the recorder:
   recorder  a 20 ms burst written to pacat (1 ms latency): the recorder's own delay
             plus the least a PulseAudio client adds
   play      latency_player: WaveBld::Wave().PlayWave() on an already written file
-  key       a key sent with xdotool to Backtone in listen mode (stamp taken when
-            xdotool has sent it and exited)
+  key       a key sent to Backtone in listen mode by an xdotool reading commands
+            from a pipe (stamp taken right before the command is written)
 
 Usage: latency.py BACKTONE_EXE LATENCY_PLAYER [COUNT]
 """
@@ -109,7 +109,7 @@ def main(backtone, player, count):
 
         cwd = os.path.join(s.tmp, "player")
         os.makedirs(cwd)
-        play = s.spawn([player, os.path.join(cwd, "bare.wav")], "latency_player", env=s.base_env(), cwd=cwd,
+        play = s.spawn([os.path.abspath(player), os.path.join(cwd, "bare.wav")], "latency_player", env=s.base_env(), cwd=cwd,
                        stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         call_ms = []
 
@@ -127,20 +127,20 @@ def main(backtone, player, count):
 
         app = App(s, backtone, "Backtone").start()
         app.click_control(*RB_LISTEN)
-        send_ms = []
+        # One xdotool reading commands from a pipe: each key goes out as soon as its line
+        # arrives, without a process start in the timed path.
+        xdo = s.spawn(["xdotool", "-"], "xdotool", env=s.base_env(), stdin=subprocess.PIPE)
 
         def fire_key(ch):
             def fire():
-                before = time.monotonic()
-                s.key(keysym(ch))
-                after = time.monotonic()
-                send_ms.append((after - before) * 1000.0)
-                return after
+                stamp = time.monotonic()
+                xdo.stdin.write(f"key --delay 0 {keysym(ch)}\n".encode())
+                xdo.stdin.flush()
+                return stamp
             return fire
         keys = [KEYS[i % len(KEYS)] for i in range(count + 2)]
         results["key"] = [trial(s, fire_key(ch), f"key {ch!r}") for ch in keys][2:]
         report("key", results["key"], 20)
-        print(f"          xdotool run per key (not counted): p50={percentile(send_ms, 50):.1f} ms", flush=True)
 
         print(f"sink e2e       {pactl_latency(s, 'sinks', 'e2e')}")
         print(f"source monitor {pactl_latency(s, 'sources', 'e2e.monitor')}")
