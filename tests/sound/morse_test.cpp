@@ -18,6 +18,10 @@ struct LookupCase {
     const char* pattern; // nullptr: no pattern
 };
 
+void PrintTo(const LookupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class MorseLookup : public ::testing::TestWithParam<LookupCase> {};
 
 TEST_P(MorseLookup, FindsExactPattern) {
@@ -75,6 +79,10 @@ struct NormaliseCase {
     std::string text;
     std::string symbols;
 };
+
+void PrintTo(const NormaliseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Normalise : public ::testing::TestWithParam<NormaliseCase> {};
 

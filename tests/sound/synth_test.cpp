@@ -57,6 +57,10 @@ struct TimingCase {
     int nDashSingle;
 };
 
+void PrintTo(const TimingCase& c, std::ostream* os) {
+    *os << c.wpm << " wpm";
+}
+
 class Timing : public SynthTest, public ::testing::WithParamInterface<TimingCase> {};
 
 TEST_P(Timing, GroupForm) {
@@ -115,6 +119,10 @@ struct SoundCase {
     std::vector<int> first;                                  // samples from firstAt on
     std::vector<std::pair<std::size_t, std::size_t>> silent; // [from, from + count) all zero
 };
+
+void PrintTo(const SoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Worked : public SynthTest, public ::testing::WithParamInterface<SoundCase> {};
 
@@ -265,6 +273,10 @@ struct ReferenceCase {
     int wpm;
     int frequency;
 };
+
+void PrintTo(const ReferenceCase& c, std::ostream* os) {
+    *os << c.wpm << " wpm " << c.frequency << " Hz";
+}
 
 class BitExact : public SynthTest, public ::testing::WithParamInterface<ReferenceCase> {};
 

@@ -57,6 +57,10 @@ struct SampleBytesCase {
     std::uint8_t lo, hi;
 };
 
+void PrintTo(const SampleBytesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SampleBytes : public ::testing::TestWithParam<SampleBytesCase> {};
 
 TEST_P(SampleBytes, LowTwoBytesLittleEndian) {
@@ -130,6 +134,10 @@ struct UnwritableCase {
     std::function<std::string(const TempDir&)> scratch;
 };
 
+void PrintTo(const UnwritableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Unwritable : public WaveFile, public ::testing::WithParamInterface<UnwritableCase> {};
 
 TEST_P(Unwritable, SaveReturnsAndLeavesNoFile) {
@@ -189,6 +197,10 @@ struct DecodeCase {
     std::function<void(Bytes&)> mutate;
     bool accepted;
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Decode : public ::testing::TestWithParam<DecodeCase> {};
 
