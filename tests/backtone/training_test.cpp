@@ -1,0 +1,241 @@
+// Training mode through the real window: the training set, drawing, judging, the
+// answer log, the counters and the error list.
+
+#include "Harness.h"
+
+#include "Morse.h"
+
+#include <cstring>
+#include <functional>
+#include <set>
+
+namespace BacktoneTest {
+namespace {
+
+struct SetCase {
+    const char* name;
+    const char* typed;
+    const char* normalised;
+};
+
+class Normalisation : public Window, public ::testing::WithParamInterface<SetCase> {};
+
+TEST_P(Normalisation, StartTakesTheNormalisedSetOrWarns) {
+    const SetCase& c = GetParam();
+    form->srcTextBox->setPlainText(QString::fromUtf8(c.typed));
+    Click(form->btnStartStop);
+    EXPECT_EQ(form->srcTextBox->toPlainText(), QString::fromLatin1(c.normalised));
+    const bool refused = QString::fromLatin1(c.normalised).isEmpty();
+    if (refused) {
+        EXPECT_EQ(form->flgSS, 0);
+        EXPECT_EQ(form->lblTst->text(), "No Symbols Training!!!");
+        EXPECT_EQ(form->lblTst->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        EXPECT_TRUE(player.plays.empty());
+        EXPECT_FALSE(form->inTextBox->isEnabled());
+        EXPECT_EQ(form->btnStartStop->text(), "Start");
+        // The next click first restores the caption, then starts.
+        form->srcTextBox->setPlainText(QStringLiteral("e"));
+        Click(form->btnStartStop);
+        EXPECT_EQ(form->flgSS, 1);
+    } else {
+        EXPECT_EQ(form->flgSS, 1);
+        ASSERT_TRUE(form->srcText.has_value());
+        EXPECT_EQ(*form->srcText, QString::fromLatin1(c.normalised));
+        EXPECT_TRUE(QString::fromLatin1(c.normalised).contains(QChar(Playing())));
+        ASSERT_EQ(player.plays.size(), 1u);
+        EXPECT_EQ(Identify(player.plays.back()), Playing());
+    }
+    EXPECT_EQ(form->lblTst->text(), "   Symbols Training");
+    EXPECT_EQ(form->lblTst->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    EXPECT_EQ(form->btnStartStop->text(), "Stop");
+    EXPECT_TRUE(form->inTextBox->isEnabled());
+    EXPECT_FALSE(form->srcTextBox->isEnabled());
+    EXPECT_FALSE(form->btnDefault->isEnabled());
+    EXPECT_FALSE(form->timerComboBox->isEnabled());
+    EXPECT_TRUE(form->btnClear->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, Normalisation,
+    ::testing::Values(SetCase{"MixedCaseBlanksAndDash", "zza b-", "ABZ"},
+                      SetCase{"OtherAlphabetDropsOut", "\xd0\x96 9a\n,", "A9,"},
+                      SetCase{"WholeSetReordered", "=/.,9876543210zyxwvutsrqponmlkjihgfedcba",
+                              "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,/="},
+                      SetCase{"BlanksAndDashesOnly", "  - -\n ", ""}, SetCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Answers every character right and returns the characters drawn.
+std::string DrawMany(mainForm& form, int count, const std::function<void(QChar)>& type) {
+    std::string drawn{form.rndChar};
+    for (int i = 1; i < count; ++i) {
+        type(QChar(form.rndChar));
+        drawn += form.rndChar;
+    }
+    return drawn;
+}
+
+struct DrawCase {
+    const char* name;
+    const char* set;
+    bool repeatsAllowed;
+};
+
+class Drawing : public Window, public ::testing::WithParamInterface<DrawCase> {};
+
+TEST_P(Drawing, NoCharacterTwiceInARowFromThreeOn) {
+    const DrawCase& c = GetParam();
+    StartWith(QString::fromLatin1(c.set));
+    const auto type = [this](QChar k) { Type(k); };
+    std::string drawn = DrawMany(*form, 300, type);
+    // Across exercises too: stop, start again and draw on.
+    Click(form->btnStartStop);
+    Click(form->btnStartStop);
+    drawn += DrawMany(*form, 300, type);
+
+    int repeats = 0;
+    for (std::size_t i = 1; i < drawn.size(); ++i) {
+        repeats += drawn[i] == drawn[i - 1];
+    }
+    const std::set<char> seen(drawn.begin(), drawn.end());
+    EXPECT_EQ(seen, std::set<char>(c.set, c.set + std::strlen(c.set)));
+    if (c.repeatsAllowed) {
+        EXPECT_GT(repeats, 0) << drawn;
+    } else {
+        EXPECT_EQ(repeats, 0) << drawn;
+    }
+    EXPECT_EQ(form->totalSymb, 299);
+    EXPECT_EQ(form->errorsSymb, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, Drawing,
+    ::testing::Values(DrawCase{"One", "E", true}, DrawCase{"Two", "ET", true},
+                      DrawCase{"Three", "KMR", false},
+                      DrawCase{"Forty", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,/=", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Window, EachDrawnCharacterIsWhatPlays) {
+    StartWith(QStringLiteral("KMRQ5/"));
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_EQ(Identify(player.plays.back()), Playing());
+        Type(QChar(Playing()));
+    }
+}
+
+TEST_F(Window, SpaceSynthesisesAnewAndOtherKeysReplayUnchanged) {
+    StartWith(QStringLiteral("KMRQ"));
+    const char playing = Playing();
+    form->wpmComboBox->setCurrentIndex(0); // 10 wpm
+    EXPECT_DOUBLE_EQ(form->dPoint_ms, 120.0);
+    Type(QChar(' '), Qt::Key_Space);
+    EXPECT_EQ(player.plays.back(), Reference(playing, 120.0, 700.0));
+    EXPECT_EQ(form->inTextBox->text(), " ");
+
+    const Samples atTen = player.plays.back();
+    form->wpmComboBox->setCurrentIndex(60); // 70 wpm: replays keep the old speed
+    form->hzComboBox->setCurrentIndex(9);
+    EXPECT_DOUBLE_EQ(form->frequency, 950.0);
+    const std::size_t before = player.plays.size();
+    Type(QChar('-'));
+    EXPECT_EQ(form->inTextBox->text(), " ");
+    QTest::keyClick(form->inTextBox, Qt::Key_Return);
+    QTest::keyClick(form->inTextBox, Qt::Key_Backspace);
+    Type(QString::fromUtf8("\xd0\xb6")); // a Cyrillic letter
+    EXPECT_EQ(form->inTextBox->text(), " ");
+    ASSERT_EQ(player.plays.size(), before + 4);
+    for (std::size_t i = before; i < player.plays.size(); ++i) {
+        EXPECT_EQ(player.plays[i], atTen);
+    }
+    EXPECT_EQ(form->totalSymb, 0);
+    EXPECT_EQ(form->errorsSymb, 0);
+    EXPECT_EQ(form->total->text(), "0");
+    EXPECT_EQ(Playing(), playing);
+    EXPECT_TRUE(LogText().isEmpty());
+}
+
+TEST_F(Window, RightAtOnceThenWrongThenRight) {
+    StartWith(QStringLiteral("KMRQ"));
+    std::string right;
+    for (int i = 0; i < 3; ++i) {
+        right += Playing();
+        Type(QChar(Playing()).toLower());
+        EXPECT_EQ(form->inTextBox->text(), QString(QChar(right.back())));
+        EXPECT_EQ(form->inTextBox->palette().color(QPalette::Text), Colour('k'));
+    }
+    const char missed = Playing();
+    const char wrong = Wrong();
+    const std::size_t before = player.plays.size();
+    Type(QChar('x')); // a symbol outside the training set is a wrong answer
+    EXPECT_EQ(form->inTextBox->text(), "X");
+    EXPECT_EQ(form->inTextBox->palette().color(QPalette::Text), Colour('r'));
+    Type(QChar(wrong));
+    ASSERT_EQ(player.plays.size(), before + 2);
+    EXPECT_EQ(player.plays[before], player.plays[before - 1]); // the same character replayed
+    EXPECT_EQ(Playing(), missed);
+    Type(QChar(missed));
+    EXPECT_EQ(form->inTextBox->palette().color(QPalette::Text), Colour('g'));
+
+    const std::vector<Shown> log = ReadBack(form->ctrRichTextBox);
+    const std::string colours = "kkkrrrgg";
+    ASSERT_EQ(log.size(), colours.size());
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log[i].colour, Colour(colours[i]));
+    }
+    EXPECT_EQ(LogText(), QString::fromStdString(right) + " X" + QChar(wrong) + QChar(missed) + " ");
+    EXPECT_EQ(form->total->text(), "6");
+    EXPECT_EQ(form->errors->text(), "2");
+    EXPECT_EQ(form->errRichTextBox->toPlainText(), QString(QChar(missed)));
+    EXPECT_NE(Playing(), missed);
+}
+
+TEST_F(Window, ErrorListHoldsEachMissOnceInSymbolOrder) {
+    StartWith(QStringLiteral("QAZ"));
+    std::string missed;
+    for (int i = 0; i < 30; ++i) {
+        missed += Playing();
+        Type(QChar(Wrong()));
+        Type(QChar(Wrong()));
+        Type(QChar(Playing()));
+    }
+    const std::string expected = SoundBld::NormaliseSymbols(missed);
+    EXPECT_EQ(form->errRichTextBox->toPlainText().toStdString(), expected);
+    EXPECT_EQ(expected.size(), 3u);
+    EXPECT_EQ(form->totalSymb, 90);
+    EXPECT_EQ(form->errorsSymb, 60);
+}
+
+TEST_F(Window, StopDuringAnErrorRunThenStartBeginsFresh) {
+    StartWith(QStringLiteral("KMRQ"));
+    Type(QChar(Wrong()));
+    ASSERT_EQ(form->errChar, 1);
+    const int stopsBefore = player.stops;
+    Click(form->btnStartStop);
+    EXPECT_EQ(form->flgSS, 0);
+    EXPECT_EQ(player.stops, stopsBefore + 1);
+    EXPECT_EQ(Identify(player.plays.back()), SoundBld::kEndSignal);
+    EXPECT_EQ(form->rndChar, SoundBld::kEndSignal);
+    EXPECT_EQ(form->btnStartStop->text(), "Start");
+    EXPECT_FALSE(form->inTextBox->isEnabled());
+    EXPECT_TRUE(form->inTextBox->text().isEmpty());
+    EXPECT_TRUE(form->srcTextBox->isEnabled());
+    EXPECT_TRUE(form->btnDefault->isEnabled());
+    // The error run never ended, so nothing joined the error list: Copy and Move stay off.
+    EXPECT_FALSE(form->btnCopy->isEnabled());
+    EXPECT_FALSE(form->btnMove->isEnabled());
+
+    Click(form->btnStartStop);
+    EXPECT_TRUE(LogText().isEmpty());
+    EXPECT_EQ(form->total->text(), "0");
+    EXPECT_EQ(form->errors->text(), "0");
+    const char first = Playing();
+    Type(QChar(first));
+    EXPECT_EQ(LogText(), QString(QChar(first)));
+    EXPECT_EQ(ReadBack(form->ctrRichTextBox).front().colour, Colour('k'));
+    EXPECT_TRUE(form->errRichTextBox->toPlainText().isEmpty());
+    Type(QChar(Wrong()));
+    EXPECT_EQ(LogText(), QString(QChar(first)) + " " + QChar(Wrong()));
+}
+
+} // namespace
+} // namespace BacktoneTest

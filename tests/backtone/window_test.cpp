@@ -1,0 +1,154 @@
+// The window as built, the About dialog and keys in any order.
+
+#include "Harness.h"
+
+#include "abtForm.h"
+
+#include <QListWidget>
+#include <random>
+
+namespace BacktoneTest {
+namespace {
+
+TEST_F(Window, StartsIdleInTrainingMode) {
+    EXPECT_EQ(form->windowTitle(), "   Backtone     v3.3");
+    EXPECT_EQ(form->size(), QSize(1003, 561));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(form->flgSS, 0);
+    EXPECT_TRUE(form->rbTest->isChecked());
+    EXPECT_EQ(form->wpmComboBox->currentText(), "15");
+    EXPECT_EQ(form->wpmComboBox->count(), 61);
+    EXPECT_EQ(form->hzComboBox->currentText(), "700 Hz");
+    EXPECT_EQ(form->hzComboBox->count(), 10);
+    EXPECT_EQ(form->timerComboBox->currentText(), "   OFF");
+    EXPECT_EQ(form->timerComboBox->itemText(1), "  1 min");
+    EXPECT_EQ(form->timerComboBox->count(), 8);
+    EXPECT_DOUBLE_EQ(form->dPoint_ms, 80.0);
+    EXPECT_DOUBLE_EQ(form->frequency, 700.0);
+    EXPECT_EQ(form->srcTextBox->toPlainText(), form->validChar);
+    EXPECT_FALSE(form->inSmb.has_value());
+    for (QWidget* off :
+         std::initializer_list<QWidget*>{form->inTextBox, form->ctrRichTextBox,
+                                         form->errRichTextBox, form->btnCopy, form->btnMove}) {
+        EXPECT_FALSE(off->isEnabled()) << off->accessibleName().toStdString();
+    }
+    for (QWidget* hidden : std::initializer_list<QWidget*>{
+             form->pictureBox, form->pbDin, form->lblABC_1, form->lblABC_2, form->lblPKey}) {
+        EXPECT_FALSE(hidden->isVisible()) << hidden->accessibleName().toStdString();
+    }
+    EXPECT_EQ(form->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    EXPECT_EQ(form->focusWidget(), form->btnStartStop);
+    EXPECT_EQ(form->btnStartStop->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
+    EXPECT_EQ(form->panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 8);
+    EXPECT_FALSE(form->pictureBox->pixmap().isNull());
+    EXPECT_FALSE(form->pbDin->pixmap().isNull());
+    EXPECT_TRUE(player.plays.empty());
+    EXPECT_FALSE(form->timer1->isActive());
+}
+
+TEST_F(Window, EveryControlHasAnAccessibleName) {
+    const auto controls = form->findChildren<QWidget*>();
+    int named = 0;
+    for (QWidget* w : controls) {
+        // Parts Qt builds inside a control (viewports, scroll bars, combo edits) carry
+        // their control's name; every control of the window has its own.
+        if (w->parentWidget() == form.get() || w->parentWidget() == form->panel) {
+            EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+            ++named;
+        }
+    }
+    EXPECT_EQ(named, 37);
+}
+
+TEST_F(Window, SpaceOnTheFocusedStartButtonStarts) {
+    QTest::keyClick(form->btnStartStop, Qt::Key_Space);
+    EXPECT_EQ(form->flgSS, 1);
+    EXPECT_EQ(form->focusWidget(), form->inTextBox);
+}
+
+TEST_F(Window, SettingsAtTheirStartingItemsRunNoHandler) {
+    form->dPoint_ms = 1.0;
+    form->wpmComboBox->setCurrentIndex(5);
+    form->hzComboBox->setCurrentIndex(4);
+    EXPECT_DOUBLE_EQ(form->dPoint_ms, 1.0);
+    form->wpmComboBox->setCurrentIndex(60);
+    EXPECT_NEAR(form->dPoint_ms, 1200.0 / 70, 1e-9);
+    form->wpmComboBox->setCurrentIndex(-1);
+    EXPECT_NEAR(form->dPoint_ms, 1200.0 / 70, 1e-9);
+    const int limits[] = {0, 60, 300, 600, 900, 1200, 1500, 1800};
+    for (int i = 7; i >= 0; --i) {
+        form->timerComboBox->setCurrentIndex(i);
+        EXPECT_EQ(form->tim, limits[i]);
+    }
+}
+
+TEST_F(Window, TypedTextIsUpperCasedAndLimited) {
+    form->srcTextBox->setPlainText(QString());
+    form->srcTextBox->setFocus();
+    QTest::keyClicks(form->srcTextBox, QString(60, QChar('k')));
+    EXPECT_EQ(form->srcTextBox->toPlainText(), QString(50, QChar('K')));
+    form->wpmComboBox->lineEdit()->clear();
+    QTest::keyClicks(form->wpmComboBox->lineEdit(), QStringLiteral("1234"));
+    EXPECT_EQ(form->wpmComboBox->lineEdit()->text().size(), 3);
+    EXPECT_DOUBLE_EQ(form->dPoint_ms, 80.0) << "typed text is never read";
+}
+
+TEST_F(Window, AboutOpensModallyAndOkClosesIt) {
+    for (int round = 0; round < 2; ++round) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(about, nullptr);
+            auto* dialog = dynamic_cast<abtForm*>(about);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->lbAbout->item(0)->text(), "Backtone v3.3.76");
+            EXPECT_EQ(dialog->lbAbout->count(), 7);
+            EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor(0, 0, 255));
+            seen = true;
+            QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(form->lblAbout, Qt::LeftButton);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// Random keys and clicks in any order, in both modes: nothing may crash or hang.
+TEST_F(Window, AnyKeysAndClicksInAnyOrder) {
+    std::mt19937 pick(7);
+    const QString keys =
+        QStringLiteral(" -abcxyz019.,/=*?\t\r\b\x1b") + QString::fromUtf8("\xd0\xb6\xc3\xa9");
+    for (int step = 0; step < 3000; ++step) {
+        const int action = static_cast<int>(pick() % 40);
+        if (action == 0) {
+            Click(form->btnStartStop);
+        } else if (action == 1) {
+            Click(form->btnClear);
+        } else if (action == 2 && form->btnMove->isEnabled()) {
+            Click(form->btnMove);
+        } else if (action == 3 && form->btnCopy->isEnabled()) {
+            Click(form->btnCopy);
+        } else if (action == 4) {
+            form->timer1_Tick();
+            form->timer2_Tick();
+        } else if (action == 5) {
+            form->timerComboBox->setCurrentIndex(static_cast<int>(pick() % 8));
+        } else if (action == 6) {
+            form->wpmComboBox->setCurrentIndex(static_cast<int>(pick() % 61));
+        } else if (action == 7 && step > 2000) {
+            QTest::mouseClick(form->rbListen, Qt::LeftButton);
+        } else if (form->inTextBox->isEnabled()) {
+            Type(keys.at(static_cast<int>(pick() % keys.size())));
+        }
+        if (form->flgSS == 0 && !form->rbListen->isChecked() && pick() % 5 == 0) {
+            Click(form->btnDefault);
+        }
+    }
+    EXPECT_LE(form->inTextBox->text().size(), 1);
+    EXPECT_EQ(form->totalSymb >= form->errorsSymb, true);
+}
+
+} // namespace
+} // namespace BacktoneTest
