@@ -5,14 +5,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh images
 
-# source SVG                      target image                      width height
+# source SVG                      target image                      width height [drawing the
+# source includes: copied beside it first, since the renderer reads no file outside its folder]
 images=(
     "shell/images/holdtone-icon.svg shell/images/holdtone-icon.png 256 256"
     "shell/images/holdtone-logo.svg shell/images/holdtone-logo.png 378 378"
+    "shell/images/backtone-icon.svg shell/images/backtone-icon.png 256 256"
+    "shell/images/backtone-icon.svg backtone/images/pbDin.png 320 320"
+    "shell/images/backtone-logo.svg shell/images/backtone-logo.png 685 769"
+    "backtone/images/listen.svg backtone/images/listen.jpg 685 769 shell/images/backtone-logo.svg"
 )
 
 for line in "${images[@]}"; do
-    read -r src dst width height <<<"$line"
+    read -r src dst width height include <<<"$line"
+    if [ -n "${include:-}" ]; then
+        beside=$(mktemp -d)
+        cp "$src" "$include" "$beside/"
+        src="$beside/$(basename "$src")"
+    fi
     case "$dst" in
     *.png)
         rsvg-convert --width "$width" --height "$height" --format png --output "$dst" "$src"
@@ -25,5 +35,6 @@ for line in "${images[@]}"; do
         ;;
     *) echo "render-images.sh: unknown target type '$dst'" >&2; exit 2 ;;
     esac
+    [ -z "${include:-}" ] || rm -rf "$beside"
     echo "$dst ($width x $height)"
 done
