@@ -1,0 +1,135 @@
+#pragma once
+
+// Holdtone's main window: the group-memory exercise, its answer checking and its controls.
+
+#include "Morse.h"
+
+#include <QChar>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <random>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+
+namespace Shell {
+class ClickLabel;
+class SetTextBox;
+} // namespace Shell
+
+class mainForm : public QWidget {
+public:
+    mainForm();
+    ~mainForm() override;
+
+    // Exercise state.
+    int t2 = 0;     // 0: the next blink shows ":", 1: it shows a blank
+    int tim = 0;    // s, chosen time limit; 0 = none
+    int second = 0; // s left in the countdown
+    int min = 0;
+    int sec = 0;
+    double frequency = 700.0; // Hz
+    double dPoint_ms = 60.0;  // ms, 20 wpm
+    int grSymb = 0;           // symbols in the current group; 0 before the first Random draw
+    int nSymb = 0;            // symbol keys still expected for the current answer
+    int rnd = 0;              // 0 = Random group size, 1..5 = fixed size
+    QString rndString;        // the group as played
+    QString srcString;        // the training set as read for the current draw
+    const QString validChar =
+        QString::fromLatin1(SoundBld::kValidChar.data(), qsizetype(SoundBld::kValidChar.size()));
+    std::mt19937 rndChar;
+    QString inSmb; // answer collected so far
+    QChar smbTx;   // last key, upper-cased
+    int totalSymb = 0;
+    int errorsSymb = 0;
+    int flgKey = 0; // 0: the next key first empties the answer box
+    QString cmpChar;
+    QString cmpErr;
+    int flgSS = 0; // 0 idle, 1 running
+    int pause = 0; // ms before each playback
+
+    // Blocking wait of the window's thread; tests may replace it to record waits.
+    std::function<void(int ms)> Sleep;
+
+    // Controls, in the order the window builds them.
+    QTextEdit* ctrRichTextBox = nullptr;
+    QComboBox* grComboBox = nullptr;
+    QComboBox* wpmComboBox = nullptr;
+    QComboBox* hzComboBox = nullptr;
+    Shell::SetTextBox* srcTextBox = nullptr;
+    QLineEdit* inTextBox = nullptr;
+    QTextEdit* errRichTextBox = nullptr;
+    QPushButton* btnCopy = nullptr;
+    QPushButton* btnStartStop = nullptr;
+    QLabel* lblWpm = nullptr;
+    QLabel* label1 = nullptr;
+    QLabel* lblTotal = nullptr;
+    QLabel* total = nullptr;
+    QLabel* lblErrors = nullptr;
+    QLabel* errors = nullptr;
+    Shell::ClickLabel* lblAbout = nullptr;
+    QLabel* lblMin = nullptr;
+    QLabel* lblT = nullptr;
+    QLabel* lblSec = nullptr;
+    QComboBox* timerComboBox = nullptr;
+    QLabel* lblCT = nullptr;
+    QLabel* lblHz = nullptr;
+    QPushButton* btnMove = nullptr;
+    QPushButton* btnDefault = nullptr;
+    QLabel* lblTst = nullptr;
+    QLabel* lblGroup = nullptr;
+    QPushButton* btnClear = nullptr;
+    QComboBox* pauseComboBox = nullptr;
+    QLabel* lblPause = nullptr;
+    QLabel* lblSpase = nullptr;
+    QCheckBox* cbCheckBox = nullptr;
+    QTimer* timer1 = nullptr; // countdown, 1000 ms
+    QTimer* timer2 = nullptr; // blinking separator, 500 ms
+
+    // Event handlers.
+    void btnStartStop_Click();
+    void wpmComboBox_SelectedIndexChanged();
+    void hzComboBox_SelectedIndexChanged();
+    void grComboBox_SelectedIndexChanged();
+    void pauseComboBox_SelectedIndexChanged();
+    void timerComboBox_SelectedIndexChanged();
+    void cbCheckBox_CheckedChanged();
+    void btnDefault_Click();
+    void btnClear_Click();
+    void timer1_Tick();
+    void timer2_Tick();
+    void inTextBox_KeyPress(QChar k);
+    void btnCopy_Click();
+    void btnMove_Click();
+    void lblAbout_Click();
+
+protected:
+    // Hands each character typed into inTextBox to inTextBox_KeyPress before the box inserts it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void InitializeComponent();
+
+    void Start();
+    void Stop();
+    void RandomChar();
+    void PlaySymbol();
+    void Synthesise(const QString& characters);
+    int Draw(int low, int high); // uniform in [low, high)
+
+    // Each symbol of text once, in validChar order; everything else drops out.
+    static QString Normalise(const QString& text);
+
+    void CompString();
+    void ErrBox();
+
+    // Sets a caption and refits the label to it.
+    static void ShowText(QLabel* label, const QString& text);
+    static void SetTextColour(QWidget* w, const QColor& colour);
+};
