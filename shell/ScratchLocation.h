@@ -9,8 +9,15 @@
 
 namespace Shell {
 
-// The scratch file path for this start of the program: the program's own
-// file name, relative to the working directory.
+// The argument the desktop entries pass: the program was started from a menu, whose
+// working directory is arbitrary and often not writable.
+inline const QString kDesktopFlag = QStringLiteral("--desktop");
+
+// The scratch file path for this start of the program. From a terminal: the program's
+// own file name, relative to the working directory. With kDesktopFlag among the
+// arguments after the program name: that name inside the per-user cache directory
+// $XDG_CACHE_HOME/<name> (~/.cache/<name> when the variable is unset or not absolute),
+// created with mode 0700; when it cannot be created, the terminal rule applies.
 QString ScratchPath(const ProgramInfo& info, const QStringList& arguments);
 
 } // namespace Shell

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Backtone on a real display and a real sound server.
 
-Start plays a character; a wrong key replays "smb.wav" unchanged and the right
-key brings a new character; in listen mode every symbol key is played; a click
-on the training-mode button ends the process and a new one, started with the
-same arguments, opens its window.
+Started as its desktop entry starts it (--desktop), so "smb.wav" lives in the
+per-user cache directory, not the working directory. Start plays a character; a
+wrong key replays the file unchanged and the right key brings a new character;
+in listen mode every symbol key is played; a click on the training-mode button
+ends the process and a new one, started with the same arguments, opens its
+window and keeps writing to the same place.
 
 Usage: backtone_e2e.py BACKTONE_EXE E2E_WAVDECODE
 """
@@ -24,8 +26,8 @@ WPM = 15  # the window's starting speed
 RB_TEST = (523, 53, 17, 16)  # layout x, y, width, height
 RB_LISTEN = (550, 53, 17, 16)
 LISTEN_KEYS = "K5/Q"
-# Arguments the program ignores; the restarted process must get them again.
-ARGS = ["--e2e-run", "first"]
+# The desktop entry's flag; the restarted process must get it again.
+ARGS = ["--desktop"]
 
 
 def new_sound(tool, path, before):
@@ -37,7 +39,7 @@ def main(exe, tool):
     skip_unless_tools()
     with Session("backtone") as s:
         app = App(s, exe, "Backtone", args=ARGS).start()
-        smb = app.path("smb.wav")
+        smb = os.path.join(s.cache_home, "backtone", "smb.wav")
         env = Envelope(s.recorder)
 
         step("space bar on the focused Start button")
@@ -53,6 +55,7 @@ def main(exe, tool):
         replay = wait_until(lambda: env.find(first, mark), 10, f"the replay of {first.text!r}")
         step(f"replayed at {ms(replay[0]):.0f} ms of the recording")
         assert file_signature(smb) == first.signature, "a wrong answer changed smb.wav"
+        assert not os.path.exists(app.path("smb.wav")), "smb.wav written to the working directory"
 
         step(f"right answer {first.text!r}")
         mark = s.recorder.count()
@@ -99,6 +102,7 @@ def main(exe, tool):
         s.key("space")
         wait_until(lambda: (sig := file_signature(smb)) and sig[:2] != before, 10,
                    "Start in the restarted process to write smb.wav")
+        assert not os.path.exists(app.path("smb.wav")), "smb.wav written to the working directory"
     return 0
 
 

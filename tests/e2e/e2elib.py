@@ -168,6 +168,7 @@ class Session:
         self.pulse_server = None
         self.recorder = None
         self.apps = []
+        self.cache_home = os.path.join(self.tmp, "cache")  # the programs' XDG_CACHE_HOME
         self.keep_logs_on_failure = keep_logs_on_failure
         _libc.prctl(_PR_SET_CHILD_SUBREAPER, 1)
 
@@ -192,7 +193,7 @@ class Session:
             "SDL_AUDIODRIVER": "pulseaudio",
             "QT_QPA_PLATFORM": "xcb",
             "XDG_RUNTIME_DIR": self.runtime_dir,
-            "XDG_CACHE_HOME": os.path.join(self.tmp, "cache"),
+            "XDG_CACHE_HOME": self.cache_home,
             "XDG_CONFIG_HOME": os.path.join(self.tmp, "config"),
             "HOME": os.path.join(self.tmp, "home"),
             "PULSE_COOKIE": os.path.join(self.tmp, "pulse-cookie"),
