@@ -23,6 +23,9 @@ import time
 from array import array
 
 RATE = 44100  # samples per second of the recording
+# A trainer that has played a sound ignores SIGTERM (SDL's audio start-up installs its own
+# handler), so it is given this long before SIGKILL.
+APP_END_TIMEOUT = 1.0  # s
 SKIP = 77  # exit code ctest reads as "skipped"
 
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -282,7 +285,7 @@ class Session:
             _end(proc.pid, lambda p=proc: p.poll() is not None)
         for pid in _descendants(os.getpid()) + leftovers:
             if pid_alive(pid):
-                _end(pid, lambda p=pid: not pid_alive(p))
+                _end(pid, lambda p=pid: not pid_alive(p), timeout=APP_END_TIMEOUT)
         _reap()
         if failed and self.keep_logs_on_failure:
             self.dump_logs()
@@ -417,7 +420,7 @@ class App:
 
     def stop(self):
         if self.proc is not None and self.proc.poll() is None:
-            _end(self.proc.pid, lambda: self.proc.poll() is not None)
+            _end(self.proc.pid, lambda: self.proc.poll() is not None, timeout=APP_END_TIMEOUT)
 
 
 def file_signature(path):
