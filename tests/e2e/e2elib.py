@@ -200,11 +200,15 @@ class Session:
             "XDG_CONFIG_HOME": os.path.join(self.tmp, "config"),
             "HOME": os.path.join(self.tmp, "home"),
             "PULSE_COOKIE": os.path.join(self.tmp, "pulse-cookie"),
+            # No session bus: nothing may try to start one.
+            "DBUS_SESSION_BUS_ADDRESS": "disabled:",
         })
         return env
 
     # -- start-up ------------------------------------------------------------
     def __enter__(self):
+        # A ctest timeout sends SIGTERM: unwind through close() so nothing is left running.
+        signal.signal(signal.SIGTERM, _terminate)
         try:
             self.runtime_dir = os.path.join(self.tmp, "runtime")
             for d in ("runtime", "cache", "config", "home"):
@@ -311,6 +315,10 @@ class Session:
 
     def key(self, *keysyms):
         self.x("key", "--delay", "0", *keysyms)
+
+
+def _terminate(signum, frame):
+    raise SystemExit(128 + signum)
 
 
 def _end(pid, gone, timeout=5):
