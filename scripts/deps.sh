@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev fonts-liberation2 fonts-dejavu-core)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
-           pulseaudio pulseaudio-utils desktop-file-utils appstream)
+           pulseaudio pulseaudio-utils desktop-file-utils appstream python3)
 fuzz_pkgs=(clang-14 libclang-rt-14-dev)
 image_pkgs=(librsvg2-bin imagemagick)
 
