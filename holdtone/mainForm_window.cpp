@@ -239,6 +239,9 @@ void mainForm::InitializeComponent() {
     PlaceLabel(lblMin, "00", 242, 30, MakeFont(Face::Mono, 22.2));
     SetTextColour(lblMin, kBlack);
     lblMin->setAccessibleName("Minutes left");
+    // The countdown writes the minutes with a colon after them; the label keeps the
+    // width of two digits so that only the blinking separator lblT shows a colon.
+    lblMin->setFixedSize(lblMin->fontMetrics().horizontalAdvance("00"), lblMin->height());
     lblT = new QLabel(this);
     PlaceLabel(lblT, ":", 294, 27, MakeFont(Face::Mono, 22.2, true));
     SetTextColour(lblT, kBlack);
