@@ -165,6 +165,7 @@ void mainForm::InitializeComponent() {
     Backtone::SetTextColour(inTextBox, kBlack);
     Backtone::SetBaseColour(inTextBox, kWhite);
     inTextBox->setMaxLength(1);
+    inTextBox->setValidator(new Shell::UpperCase(inTextBox));
     inTextBox->setAlignment(Qt::AlignCenter);
     inTextBox->setCursor(Qt::PointingHandCursor);
     inTextBox->setContextMenuPolicy(Qt::NoContextMenu);
@@ -362,9 +363,11 @@ bool mainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == inTextBox && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString typed = key->text();
-        if (typed.isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-            (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
+        if (typed.isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
             return false;
+        }
+        if (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) {
+            return true; // system keys type nothing
         }
         // Each character is judged first; then the box shows it upper-cased, if
         // printable and if the box has room for it.

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <set>
 
 namespace BacktoneTest {
@@ -17,6 +18,10 @@ struct SetCase {
     const char* typed;
     const char* normalised;
 };
+
+void PrintTo(const SetCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Normalisation : public Window, public ::testing::WithParamInterface<SetCase> {};
 
@@ -79,6 +84,10 @@ struct DrawCase {
     const char* set;
     bool repeatsAllowed;
 };
+
+void PrintTo(const DrawCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Drawing : public Window, public ::testing::WithParamInterface<DrawCase> {};
 

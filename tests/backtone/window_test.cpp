@@ -95,6 +95,17 @@ TEST_F(Window, TypedTextIsUpperCasedAndLimited) {
     EXPECT_DOUBLE_EQ(form->dPoint_ms, 80.0) << "typed text is never read";
 }
 
+TEST_F(Window, PastedOrSystemKeysShowNoLowerCase) {
+    StartWith(QStringLiteral("KMRQ"));
+    const std::size_t plays = player.plays.size();
+    QTest::keyClick(form->inTextBox, Qt::Key_K, Qt::AltModifier);
+    EXPECT_TRUE(form->inTextBox->text().isEmpty());
+    EXPECT_EQ(player.plays.size(), plays);
+    EXPECT_EQ(form->totalSymb, 0);
+    form->inTextBox->insert(QStringLiteral("q"));
+    EXPECT_EQ(form->inTextBox->text(), "Q");
+}
+
 TEST_F(Window, AboutOpensModallyAndOkClosesIt) {
     for (int round = 0; round < 2; ++round) {
         bool seen = false;
