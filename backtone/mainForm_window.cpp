@@ -38,21 +38,25 @@ const QColor kGreen{0, 128, 0};
 const QColor kMaroon{128, 0, 0};
 const QColor kErrorsRed{192, 0, 0};
 
-constexpr int kClientWidth = 1003;   // px
-constexpr int kClientHeight = 561;   // px
-constexpr int kDropDownHeight = 210; // px
+constexpr int kClientWidth = 1003;                    // px
+constexpr int kClientHeight = 561;                    // px
+constexpr int kDropDownHeight = 210;                  // px
+const QString kWidestCount = QStringLiteral("00000"); // answers in one exercise
 
 unsigned ClockSeed() {
     return static_cast<unsigned>(
         std::chrono::high_resolution_clock::now().time_since_epoch().count());
 }
 
-// A caption or value label, sized to its text at the given place.
-void SetUpLabel(QLabel* label, const QString& text, int x, int y, const QFont& font) {
-    label->setText(text);
+// A caption or value label at the given place, sized to fit widest (its text when
+// none is given), so every text the program later writes into it shows whole.
+void SetUpLabel(QLabel* label, const QString& text, int x, int y, const QFont& font,
+                const QString& widest = QString()) {
     label->setFont(font);
     label->move(x, y);
+    label->setText(widest.isEmpty() ? text : widest);
     label->adjustSize();
+    label->setText(text);
     label->setAccessibleName(text.trimmed());
 }
 
@@ -228,11 +232,11 @@ void mainForm::InitializeComponent() {
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     SetUpLabel(lblTotal, QStringLiteral("Total:"), 100, 87, sans13_8);
-    SetUpLabel(total, QStringLiteral("0"), 168, 86, mono16_2);
+    SetUpLabel(total, QStringLiteral("0"), 168, 86, mono16_2, kWidestCount);
     Backtone::SetTextColour(total, kBlue);
     total->setAccessibleName(QStringLiteral("Total answers"));
     SetUpLabel(lblErrors, QStringLiteral("Errors:"), 437, 86, sans13_8);
-    SetUpLabel(errors, QStringLiteral("0"), 517, 85, mono16_2);
+    SetUpLabel(errors, QStringLiteral("0"), 517, 85, mono16_2, kWidestCount);
     Backtone::SetTextColour(errors, kErrorsRed);
     errors->setAccessibleName(QStringLiteral("Wrong answers"));
     SetUpLabel(lblRprtSound, QStringLiteral("Spacebar - Repeat sound"), 189, 524, sans10_8);
@@ -242,6 +246,8 @@ void mainForm::InitializeComponent() {
     lblAbout->setAccessibleName(QStringLiteral("About Backtone"));
     connect(lblAbout, &Shell::ClickLabel::clicked, this, &mainForm::lblAbout_Click);
 
+    // Two digits wide: the colon the countdown appends to the minutes stays hidden,
+    // and the separator lblT alone shows (and blinks) the colon.
     SetUpLabel(lblMin, QStringLiteral("00"), 242, 30, mono22_2);
     Backtone::SetTextColour(lblMin, kBlack);
     lblMin->setAccessibleName(QStringLiteral("Minutes left"));
@@ -295,7 +301,8 @@ void mainForm::InitializeComponent() {
     btnMove->setEnabled(false);
     btnMove->setAccessibleName(QStringLiteral("Move the erroneous symbols to the training set"));
     connect(btnMove, &QPushButton::clicked, this, &mainForm::btnMove_Click);
-    SetUpLabel(lblTst, QStringLiteral("   Symbols Training"), 72, 137, sans10_8);
+    SetUpLabel(lblTst, QStringLiteral("   Symbols Training"), 72, 137, sans10_8,
+               QStringLiteral("No Symbols Training!!!"));
     lblTst->setAccessibleName(QStringLiteral("Training set message"));
     srcTextBox->setGeometry(7, 171, 325, 55);
     srcTextBox->setFont(mono13_8b);

@@ -35,6 +35,7 @@ TEST_P(Normalisation, StartTakesTheNormalisedSetOrWarns) {
         EXPECT_EQ(form->flgSS, 0);
         EXPECT_EQ(form->lblTst->text(), "No Symbols Training!!!");
         EXPECT_EQ(form->lblTst->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        EXPECT_GE(form->lblTst->width(), form->lblTst->sizeHint().width()) << "shown whole";
         EXPECT_TRUE(player.plays.empty());
         EXPECT_FALSE(form->inTextBox->isEnabled());
         EXPECT_EQ(form->btnStartStop->text(), "Start");
@@ -113,6 +114,8 @@ TEST_P(Drawing, NoCharacterTwiceInARowFromThreeOn) {
         EXPECT_EQ(repeats, 0) << drawn;
     }
     EXPECT_EQ(form->totalSymb, 299);
+    EXPECT_EQ(form->total->text(), "299");
+    EXPECT_GE(form->total->width(), form->total->sizeHint().width()) << "shown whole";
     EXPECT_EQ(form->errorsSymb, 0);
 }
 
