@@ -55,7 +55,7 @@ def trial(session, fire, what):
     rec = session.recorder
     mark = rec.count()
     stamp = fire()
-    k = wait_until(lambda: onset_after(rec, mark), 5, f"the sound of {what}", interval=0.002)
+    k = wait_until(lambda: onset_after(rec, mark), 5, f"the sound of {what}", interval=0.005)
     arrived = wait_until(lambda: rec.time_of(k), 5, "the recorder's chunk times")
     wait_until(lambda: quiet_after(rec, k), 5, f"the end of {what}", interval=0.005)
     return (arrived - stamp) * 1000.0

@@ -3,7 +3,7 @@
 import re
 import subprocess
 
-from e2elib import RATE, file_signature
+from e2elib import RATE, Failure, file_signature, step, wait_until
 
 BLOCK = 44  # samples per envelope block, about 1 ms
 THRESHOLD = 2000  # block peak above which a block counts as tone
@@ -72,27 +72,45 @@ class Envelope:
         return self.segments
 
     def find(self, sound, after, tolerance_ms=4.0):
-        """Start and end (samples) of the first stretch of the recording from sample
-        `after` on whose tones and inner silences match the file's, or None."""
+        """Where the recording, from sample `after` on, holds the file's sound, as
+        (start, end, exact) in samples, or None. Exact: every tone and inner silence
+        within tolerance_ms of the file's. Otherwise, tolerant: once dropouts shorter
+        than half a dot are bridged, the same dots, dashes and character breaks."""
         self.update()
         want = sound.tones()
         if not want:
             return None
-        tol = tolerance_ms * RATE / 1000
         # A segment starts at the block that holds its first loud sample.
         segs = [s for s in self.segments if s[0] + BLOCK > after]
+        tol = tolerance_ms * RATE / 1000
         for k in range(len(segs) - len(want) + 1):
-            ok = True
-            for j, (length, gap) in enumerate(want):
-                start, end = segs[k + j]
-                if abs((end - start) - length) > tol:
-                    ok = False
-                    break
-                if j + 1 < len(want) and abs(segs[k + j + 1][0] - end - gap) > tol:
-                    ok = False
-                    break
-            if ok:
-                return segs[k][0], segs[k + len(want) - 1][1]
+            if all(abs((segs[k + j][1] - segs[k + j][0]) - length) <= tol and
+                   (j + 1 == len(want) or abs(segs[k + j + 1][0] - segs[k + j][1] - gap) <= tol)
+                   for j, (length, gap) in enumerate(want)):
+                return segs[k][0], segs[k + len(want) - 1][1], True
+        return self._find_tolerant(sound.point, want, segs)
+
+    @staticmethod
+    def _find_tolerant(point, want, segs):
+        merged = []
+        for seg in segs:
+            if merged and seg[0] - merged[-1][1] < point / 2:
+                merged[-1] = (merged[-1][0], seg[1])
+            else:
+                merged.append(seg)
+
+        def shape(tones_and_gaps):
+            # dash or dot, then whether a character break (3 dots or more) follows
+            return [(length > 2 * point, gap > 2 * point) for length, gap in tones_and_gaps]
+        expected = shape(want)
+        expected[-1] = (expected[-1][0], None)
+        got = shape([(b - a, (merged[i + 1][0] - b) if i + 1 < len(merged) else 0)
+                     for i, (a, b) in enumerate(merged)])
+        n = len(expected)
+        for k in range(len(got) - n + 1):
+            window = got[k:k + n]
+            if all(g[0] == e[0] and (e[1] is None or g[1] == e[1]) for g, e in zip(window, expected)):
+                return merged[k][0], merged[k + n - 1][1], False
         return None
 
     def tone_after(self, at):
@@ -103,3 +121,19 @@ class Envelope:
 
 def ms(samples):
     return samples * 1000.0 / RATE
+
+
+def wait_heard(env, sound, after, timeout, what):
+    """Waits until the recording holds sound from sample `after` on; on timeout the
+    failure lists what the recording holds instead."""
+    try:
+        heard = wait_until(lambda: env.find(sound, after), timeout, what)
+    except Failure as failure:
+        want = " ".join(f"{ms(t):.0f}+{ms(g):.0f}" for t, g in sound.tones())
+        got = " ".join(f"{ms(a):.0f}:{ms(b - a):.1f}" for a, b in env.tone_after(after)[:40])
+        raise Failure(f"{failure}\n  file {sound.text!r} tone+silence ms: {want}\n"
+                      f"  recorded from {ms(after):.0f} ms, start:length ms: {got or 'nothing'}") from None
+    if not heard[2]:
+        got = " ".join(f"{ms(a):.0f}:{ms(b - a):.1f}" for a, b in env.tone_after(heard[0])[:40])
+        step(f"note: {sound.text!r} recorded with dropouts (start:length ms {got}); matched by pattern")
+    return heard

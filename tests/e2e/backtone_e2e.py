@@ -18,7 +18,7 @@ import time
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from audio import Envelope, decode_file, ms  # noqa: E402
+from audio import Envelope, decode_file, ms, wait_heard  # noqa: E402
 from e2elib import (App, Session, file_signature, keysym, pid_alive, skip_unless_tools, step,  # noqa: E402
                     wait_until)
 
@@ -46,13 +46,13 @@ def main(exe, tool):
         s.key("space")
         first = wait_until(lambda: new_sound(tool, smb, None), 10, "a character in smb.wav")
         assert len(first.text) == 1, f"smb.wav holds {first.text!r}"
-        wait_until(lambda: env.find(first, 0), 10, f"{first.text!r} in the recording")
+        wait_heard(env, first, 0, 10, f"{first.text!r} in the recording")
 
         wrong = "E" if first.text != "E" else "T"
         step(f"wrong answer {wrong!r} to {first.text!r}")
         mark = s.recorder.count()
         s.key(keysym(wrong))
-        replay = wait_until(lambda: env.find(first, mark), 10, f"the replay of {first.text!r}")
+        replay = wait_heard(env, first, mark, 10, f"the replay of {first.text!r}")
         step(f"replayed at {ms(replay[0]):.0f} ms of the recording")
         assert file_signature(smb) == first.signature, "a wrong answer changed smb.wav"
         assert not os.path.exists(app.path("smb.wav")), "smb.wav written to the working directory"
@@ -62,7 +62,7 @@ def main(exe, tool):
         s.key(keysym(first.text))
         second = wait_until(lambda: new_sound(tool, smb, first.signature), 10, "the next character")
         assert second.text != first.text, f"{first.text!r} drawn twice in a row from the full set"
-        wait_until(lambda: env.find(second, mark), 10, f"{second.text!r} in the recording")
+        wait_heard(env, second, mark, 10, f"{second.text!r} in the recording")
 
         step("listen mode")
         app.click_control(*RB_LISTEN)
@@ -72,7 +72,7 @@ def main(exe, tool):
             s.key(keysym(ch))
             heard = wait_until(lambda: new_sound(tool, smb, before), 10, f"listen key {ch!r} in smb.wav")
             assert heard.text == ch, f"listen key {ch!r} wrote {heard.text!r}"
-            played = wait_until(lambda: env.find(heard, mark), 10, f"listen key {ch!r} in the recording")
+            played = wait_heard(env, heard, mark, 10, f"listen key {ch!r} in the recording")
             step(f"listen key {ch!r} played at {ms(played[0]):.0f} ms of the recording")
             before = heard.signature
 

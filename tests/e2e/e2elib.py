@@ -49,7 +49,7 @@ def step(text):
     print(f"[{time.monotonic() - _t0:6.2f} s] {text}", flush=True)
 
 
-def wait_until(condition, timeout, what, interval=0.01):
+def wait_until(condition, timeout, what, interval=0.05):
     """Polls condition() until it returns a true value, which is returned.
     Raises Failure naming what was awaited once timeout (s) has passed."""
     deadline = time.monotonic() + timeout

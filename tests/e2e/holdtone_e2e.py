@@ -16,7 +16,7 @@ import time
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from audio import Envelope, decode_file, ms  # noqa: E402
+from audio import Envelope, decode_file, ms, wait_heard  # noqa: E402
 from e2elib import RATE, App, Session, keysym, skip_unless_tools, step, wait_until  # noqa: E402
 
 WPM = 20  # the window's starting speed
@@ -37,7 +37,7 @@ def main(exe, tool):
         group = wait_until(lambda: decode_file(tool, mem, WPM, "group"), 10, "a group in mem.wav")
         for n in range(GROUPS_TYPED + 1):
             assert 1 <= len(group.text) <= 5 and "*" not in group.text, f"group {group.text!r}"
-            played = wait_until(lambda: env.find(group, 0 if n == 0 else mark), 15,
+            played = wait_heard(env, group, 0 if n == 0 else mark, 15,
                                 f"the tones of group {group.text!r} in the recording")
             step(f"group {group.text!r} played at {ms(played[0]):.0f} ms of the recording")
             if n == GROUPS_TYPED:
@@ -55,7 +55,7 @@ def main(exe, tool):
         end = wait_until(lambda: (d := decode_file(tool, mem, WPM, "group")) and d.signature != before and d,
                          10, "the end-of-exercise signal in mem.wav")
         assert end.text == "*", f"mem.wav after Stop holds {end.text!r}, not the end-of-exercise signal"
-        played = wait_until(lambda: env.find(end, mark), 10, "the end-of-exercise signal in the recording")
+        played = wait_heard(env, end, mark, 10, "the end-of-exercise signal in the recording")
         step(f"end-of-exercise signal played at {ms(played[0]):.0f} ms of the recording")
         wait_until(lambda: s.recorder.count() > played[1] + RATE // 2, 5, "half a second after the signal")
         late = env.tone_after(played[1])
