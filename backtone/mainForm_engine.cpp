@@ -26,16 +26,6 @@ const QColor kGreen{0, 128, 0};
 const QColor kBlue{0, 0, 255};
 const QColor kBlack{0, 0, 0};
 
-QString Normalise(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    return QString::fromStdString(
-        SoundBld::NormaliseSymbols(std::string_view(utf8.constData(), utf8.size())));
-}
-
-QString TwoDigits(int value) {
-    return (value <= 9 ? QStringLiteral("0") : QString()) + QString::number(value);
-}
-
 } // namespace
 
 bool mainForm::IsSymbol(QChar c) {
@@ -56,15 +46,15 @@ void mainForm::StopSymbol() {
 }
 
 void mainForm::btnStartStop_Click() {
-    Backtone::SetTextColour(lblTst, kBlack);
+    Shell::SetTextColour(lblTst, kBlack);
     lblTst->setText(QStringLiteral("   Symbols Training"));
-    const QString normalised = Normalise(srcTextBox->toPlainText());
+    const QString normalised = Shell::Normalise(srcTextBox->toPlainText());
     srcTextBox->setPlainText(normalised);
     // A running exercise always stops, whatever the box now holds; only Start
     // needs symbols. A refused click leaves a running countdown alone.
     if (flgSS == 0 && normalised.isEmpty()) {
         inTextBox->setText(QString());
-        Backtone::SetTextColour(lblTst, kRed);
+        Shell::SetTextColour(lblTst, kRed);
         lblTst->setText(QStringLiteral("No Symbols Training!!!"));
         return;
     }
@@ -86,7 +76,7 @@ void mainForm::Start() {
     errChar = 0;
     sp = 0;
     srcText = srcTextBox->toPlainText();
-    Backtone::SetTextColour(btnStartStop, kRed, false);
+    Shell::SetTextColour(btnStartStop, kRed, false);
     btnStartStop->setText(QStringLiteral("Stop"));
     RandomChar();
     srcTextBox->setEnabled(false);
@@ -114,7 +104,7 @@ void mainForm::Stop() {
         btnCopy->setEnabled(true);
     }
     btnDefault->setEnabled(true);
-    Backtone::SetTextColour(btnStartStop, kBlue, false);
+    Shell::SetTextColour(btnStartStop, kBlue, false);
     btnStartStop->setText(QStringLiteral("Start"));
     srcTextBox->setEnabled(true);
     timerComboBox->setEnabled(true);
@@ -181,7 +171,7 @@ void mainForm::inTextBox_KeyPress(QChar keyChar) {
         } else {
             Shell::AppendColoured(ctrRichTextBox, *inSmb, kRed);
         }
-        Backtone::SetTextColour(inTextBox, kRed);
+        Shell::SetTextColour(inTextBox, kRed);
         inTextBox->setFocus();
         PlaySymbol();
         return;
@@ -190,11 +180,11 @@ void mainForm::inTextBox_KeyPress(QChar keyChar) {
         errChar = 0;
         sp = 0;
         Shell::AppendColoured(ctrRichTextBox, *inSmb + QStringLiteral(" "), kGreen);
-        Backtone::SetTextColour(inTextBox, kGreen);
+        Shell::SetTextColour(inTextBox, kGreen);
         ErrBox();
     } else {
         Shell::AppendColoured(ctrRichTextBox, *inSmb, kBlack);
-        Backtone::SetTextColour(inTextBox, kBlack);
+        Shell::SetTextColour(inTextBox, kBlack);
     }
     RandomChar();
     inTextBox->setFocus();
@@ -202,16 +192,11 @@ void mainForm::inTextBox_KeyPress(QChar keyChar) {
 
 void mainForm::ErrBox() {
     errRichTextBox->setPlainText(
-        Normalise(errRichTextBox->toPlainText() + inSmb.value_or(QString())));
+        Shell::Normalise(errRichTextBox->toPlainText() + inSmb.value_or(QString())));
 }
 
 void mainForm::timer1_Tick() {
-    second = second - 1;
-    sec = second % 60;
-    min = second / 60;
-    lblSec->setText(TwoDigits(sec));
-    lblMin->setText(TwoDigits(min) + QStringLiteral(":"));
-    if (sec == 0 && min == 0) {
+    if (Shell::CountdownTick(second, min, sec, lblMin, lblSec)) {
         timer1->stop();
         timer2->stop();
         Stop();
@@ -219,13 +204,7 @@ void mainForm::timer1_Tick() {
 }
 
 void mainForm::timer2_Tick() {
-    if (t2 == 0) {
-        t2 = 1;
-        lblT->setText(QStringLiteral(":"));
-    } else {
-        t2 = 0;
-        lblT->setText(QStringLiteral(" "));
-    }
+    Shell::BlinkTick(t2, lblT);
 }
 
 void mainForm::wpmComboBox_SelectedIndexChanged() {

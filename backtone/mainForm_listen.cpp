@@ -41,7 +41,7 @@ void mainForm::rbListen_Click() {
              lblMin, lblT, lblSec, lblCT, timerComboBox}) {
         hidden->hide();
     }
-    Backtone::SetTextColour(ctrRichTextBox, kDisplayColour);
+    Shell::SetTextColour(ctrRichTextBox, kDisplayColour);
     ctrRichTextBox->setFont(Shell::MakeFont(Shell::Face::Mono, 48.2, true));
     ctrRichTextBox->clear();
     inTextBox->setEnabled(true);

@@ -166,8 +166,8 @@ void mainForm::InitializeComponent() {
     // The answer box: the key is judged before the box shows it (see eventFilter).
     inTextBox->setGeometry(279, 459, 55, 54);
     inTextBox->setFont(MakeFont(Face::Mono, 24, true));
-    Backtone::SetTextColour(inTextBox, kBlack);
-    Backtone::SetBaseColour(inTextBox, kWhite);
+    Shell::SetTextColour(inTextBox, kBlack);
+    Shell::SetBaseColour(inTextBox, kWhite);
     inTextBox->setMaxLength(1);
     inTextBox->setValidator(new Shell::UpperCase(inTextBox));
     inTextBox->setAlignment(Qt::AlignCenter);
@@ -186,8 +186,8 @@ void mainForm::InitializeComponent() {
     }
     SetUpComboBox(wpmComboBox, speeds, 5, QRect(698, 125, 74, 28));
     wpmComboBox->lineEdit()->setMaxLength(3);
-    Backtone::SetTextColour(wpmComboBox, kBlack);
-    Backtone::SetBaseColour(wpmComboBox, Shell::Menu);
+    Shell::SetTextColour(wpmComboBox, kBlack);
+    Shell::SetBaseColour(wpmComboBox, Shell::Menu);
     wpmComboBox->setAccessibleName(QStringLiteral("Speed, words per minute"));
     connect(wpmComboBox, &QComboBox::currentIndexChanged, this,
             &mainForm::wpmComboBox_SelectedIndexChanged);
@@ -197,14 +197,14 @@ void mainForm::InitializeComponent() {
         pitches << QStringLiteral("%1 Hz").arg(hz);
     }
     SetUpComboBox(hzComboBox, pitches, 4, QRect(864, 126, 90, 28));
-    Backtone::SetTextColour(hzComboBox, kBlack);
-    Backtone::SetBaseColour(hzComboBox, Shell::Menu);
+    Shell::SetTextColour(hzComboBox, kBlack);
+    Shell::SetBaseColour(hzComboBox, Shell::Menu);
     hzComboBox->setAccessibleName(QStringLiteral("Tone"));
     connect(hzComboBox, &QComboBox::currentIndexChanged, this,
             &mainForm::hzComboBox_SelectedIndexChanged);
 
     SetUpButton(btnStartStop, QStringLiteral("Start"), QRect(633, 499, 75, 30));
-    Backtone::SetTextColour(btnStartStop, kBlue, false);
+    Shell::SetTextColour(btnStartStop, kBlue, false);
     btnStartStop->setAccessibleName(QStringLiteral("Start or stop the exercise"));
     connect(btnStartStop, &QPushButton::clicked, this, &mainForm::btnStartStop_Click);
 
@@ -233,11 +233,11 @@ void mainForm::InitializeComponent() {
     }
     SetUpLabel(lblTotal, QStringLiteral("Total:"), 100, 87, sans13_8);
     SetUpLabel(total, QStringLiteral("0"), 168, 86, mono16_2, kWidestCount);
-    Backtone::SetTextColour(total, kBlue);
+    Shell::SetTextColour(total, kBlue);
     total->setAccessibleName(QStringLiteral("Total answers"));
     SetUpLabel(lblErrors, QStringLiteral("Errors:"), 437, 86, sans13_8);
     SetUpLabel(errors, QStringLiteral("0"), 517, 85, mono16_2, kWidestCount);
-    Backtone::SetTextColour(errors, kErrorsRed);
+    Shell::SetTextColour(errors, kErrorsRed);
     errors->setAccessibleName(QStringLiteral("Wrong answers"));
     SetUpLabel(lblRprtSound, QStringLiteral("Spacebar - Repeat sound"), 189, 524, sans10_8);
 
@@ -249,13 +249,13 @@ void mainForm::InitializeComponent() {
     // Two digits wide: the colon the countdown appends to the minutes stays hidden,
     // and the separator lblT alone shows (and blinks) the colon.
     SetUpLabel(lblMin, QStringLiteral("00"), 242, 30, mono22_2);
-    Backtone::SetTextColour(lblMin, kBlack);
+    Shell::SetTextColour(lblMin, kBlack);
     lblMin->setAccessibleName(QStringLiteral("Minutes left"));
     SetUpLabel(lblT, QStringLiteral(":"), 294, 27, MakeFont(Face::Mono, 22.2, true));
-    Backtone::SetTextColour(lblT, kBlack);
+    Shell::SetTextColour(lblT, kBlack);
     lblT->setAccessibleName(QStringLiteral("Countdown separator"));
     SetUpLabel(lblSec, QStringLiteral("00"), 321, 29, mono22_2);
-    Backtone::SetTextColour(lblSec, kBlack);
+    Shell::SetTextColour(lblSec, kBlack);
     lblSec->setAccessibleName(QStringLiteral("Seconds left"));
 
     SetUpComboBox(timerComboBox,
@@ -279,7 +279,7 @@ void mainForm::InitializeComponent() {
     SetUpLabel(lblABC_1, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 615, 468, mono13_8b);
     SetUpLabel(lblPKey, QStringLiteral("Press key"), 260, 523, sans10_8);
     for (QLabel* listenLabel : {lblABC_2, lblABC_1, lblPKey}) {
-        Backtone::SetTextColour(listenLabel, kWhite);
+        Shell::SetTextColour(listenLabel, kWhite);
         listenLabel->hide();
     }
     SetUpPicture(pbDin, QStringLiteral(":/backtone/pbDin.png"), QRect(43, 16, 97, 93));
@@ -289,15 +289,15 @@ void mainForm::InitializeComponent() {
     SetUpLabel(label1, QStringLiteral("Erroneous Symbols"), 78, 3, sans10_8);
     SetUpRichTextBox(errRichTextBox, QRect(7, 32, 325, 55), mono13_8b);
     errRichTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Backtone::SetTextColour(errRichTextBox, kGreen);
+    Shell::SetTextColour(errRichTextBox, kGreen);
     errRichTextBox->setAccessibleName(QStringLiteral("Erroneous symbols"));
     SetUpButton(btnCopy, QStringLiteral("↓ Copy ↓"), QRect(15, 98, 85, 30));
-    Backtone::SetTextColour(btnCopy, kGreen, false);
+    Shell::SetTextColour(btnCopy, kGreen, false);
     btnCopy->setEnabled(false);
     btnCopy->setAccessibleName(QStringLiteral("Copy the erroneous symbols to the training set"));
     connect(btnCopy, &QPushButton::clicked, this, &mainForm::btnCopy_Click);
     SetUpButton(btnMove, QStringLiteral("↓ Move ↓"), QRect(230, 98, 87, 30));
-    Backtone::SetTextColour(btnMove, kMaroon, false);
+    Shell::SetTextColour(btnMove, kMaroon, false);
     btnMove->setEnabled(false);
     btnMove->setAccessibleName(QStringLiteral("Move the erroneous symbols to the training set"));
     connect(btnMove, &QPushButton::clicked, this, &mainForm::btnMove_Click);
@@ -310,15 +310,15 @@ void mainForm::InitializeComponent() {
     srcTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     srcTextBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     srcTextBox->setTabChangesFocus(true);
-    Backtone::SetTextColour(srcTextBox, kBlue);
+    Shell::SetTextColour(srcTextBox, kBlue);
     srcTextBox->setPlainText(validChar);
     srcTextBox->setAccessibleName(QStringLiteral("Symbols Training"));
     SetUpButton(btnDefault, QStringLiteral("Default"), QRect(41, 237, 75, 30));
-    Backtone::SetTextColour(btnDefault, kBlue, false);
+    Shell::SetTextColour(btnDefault, kBlue, false);
     btnDefault->setAccessibleName(QStringLiteral("Default training set"));
     connect(btnDefault, &QPushButton::clicked, this, &mainForm::btnDefault_Click);
     SetUpButton(btnClear, QStringLiteral("Clear"), QRect(226, 236, 75, 30));
-    Backtone::SetTextColour(btnClear, QColor(255, 0, 0), false);
+    Shell::SetTextColour(btnClear, QColor(255, 0, 0), false);
     btnClear->setAccessibleName(QStringLiteral("Clear the training set"));
     connect(btnClear, &QPushButton::clicked, this, &mainForm::btnClear_Click);
 

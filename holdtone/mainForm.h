@@ -123,13 +123,9 @@ private:
     void Synthesise(const QString& characters);
     int Draw(int low, int high); // uniform in [low, high)
 
-    // Each symbol of text once, in validChar order; everything else drops out.
-    static QString Normalise(const QString& text);
-
     void CompString();
     void ErrBox();
 
     // Sets a caption and refits the label to it.
     static void ShowText(QLabel* label, const QString& text);
-    static void SetTextColour(QWidget* w, const QColor& colour);
 };

@@ -2,6 +2,7 @@
 
 #include "mainForm.h"
 
+#include "Colours.h"
 #include "Controls.h"
 
 #include <QCheckBox>
@@ -68,7 +69,7 @@ void mainForm::CompString() {
 }
 
 void mainForm::ErrBox() {
-    errRichTextBox->setPlainText(Normalise(errRichTextBox->toPlainText() + cmpErr));
+    errRichTextBox->setPlainText(Shell::Normalise(errRichTextBox->toPlainText() + cmpErr));
 }
 
 void mainForm::btnCopy_Click() {

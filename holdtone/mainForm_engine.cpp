@@ -2,6 +2,7 @@
 
 #include "mainForm.h"
 
+#include "Colours.h"
 #include "Controls.h"
 #include "Sound.h"
 #include "Wave.h"
@@ -26,15 +27,7 @@ constexpr int kBlink_ms = 500;      // ms, timer2
 constexpr int kTimeLimit_s[] = {0, 60, 300, 600, 900, 1200, 1500, 1800};
 constexpr int kLargestGroup = 5;
 
-QString TwoDigits(int n) {
-    return n > 9 ? QString::number(n) : "0" + QString::number(n);
-}
-
 } // namespace
-
-QString mainForm::Normalise(const QString& text) {
-    return QString::fromStdString(SoundBld::NormaliseSymbols(text.toUtf8().toStdString()));
-}
 
 int mainForm::Draw(int low, int high) {
     return std::uniform_int_distribution<int>(low, high - 1)(rndChar);
@@ -42,12 +35,12 @@ int mainForm::Draw(int low, int high) {
 
 void mainForm::btnStartStop_Click() {
     second = tim;
-    SetTextColour(lblTst, kBlack);
+    Shell::SetTextColour(lblTst, kBlack, false);
     ShowText(lblTst, "   Symbols Training");
-    srcTextBox->setPlainText(Normalise(srcTextBox->toPlainText()));
+    srcTextBox->setPlainText(Shell::Normalise(srcTextBox->toPlainText()));
     if (srcTextBox->toPlainText().isEmpty()) {
         inTextBox->clear();
-        SetTextColour(lblTst, kRed);
+        Shell::SetTextColour(lblTst, kRed, false);
         ShowText(lblTst, "No Symbols Training!!!");
         return;
     }
@@ -65,7 +58,7 @@ void mainForm::Start() {
     ShowText(total, "0");
     errorsSymb = 0;
     ShowText(errors, "0");
-    SetTextColour(btnStartStop, kRed);
+    Shell::SetTextColour(btnStartStop, kRed, false);
     btnStartStop->setText("Stop");
     inSmb.clear();
     nSymb = grSymb;
@@ -99,7 +92,7 @@ void mainForm::Stop() {
          std::initializer_list<QWidget*>{cbCheckBox, btnDefault, wpmComboBox, btnClear}) {
         w->setEnabled(true);
     }
-    SetTextColour(btnStartStop, kBlue);
+    Shell::SetTextColour(btnStartStop, kBlue, false);
     btnStartStop->setText("Start");
     for (QWidget* w :
          std::initializer_list<QWidget*>{srcTextBox, timerComboBox, grComboBox, pauseComboBox}) {
@@ -163,12 +156,7 @@ void mainForm::PlaySymbol() {
 }
 
 void mainForm::timer1_Tick() {
-    second = second - 1;
-    sec = second % 60;
-    min = second / 60;
-    ShowText(lblSec, TwoDigits(sec));
-    ShowText(lblMin, TwoDigits(min) + ":");
-    if (sec == 0 && min == 0) {
+    if (Shell::CountdownTick(second, min, sec, lblMin, lblSec)) {
         timer1->stop();
         timer2->stop();
         Stop();
@@ -176,13 +164,7 @@ void mainForm::timer1_Tick() {
 }
 
 void mainForm::timer2_Tick() {
-    if (t2 == 0) {
-        t2 = 1;
-        ShowText(lblT, ":");
-    } else {
-        t2 = 0;
-        ShowText(lblT, " ");
-    }
+    Shell::BlinkTick(t2, lblT);
 }
 
 // Settings keep their value when a box has no selected item (index -1).

@@ -2,6 +2,7 @@
 
 #include "mainForm.h"
 
+#include "Colours.h"
 #include "Controls.h"
 #include "Look.h"
 #include "ProgramInfo.h"
@@ -116,16 +117,6 @@ void mainForm::ShowText(QLabel* label, const QString& text) {
     label->adjustSize();
 }
 
-void mainForm::SetTextColour(QWidget* w, const QColor& colour) {
-    QPalette colours = w->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        colours.setColor(group, QPalette::WindowText, colour);
-        colours.setColor(group, QPalette::ButtonText, colour);
-        colours.setColor(group, QPalette::Text, colour);
-    }
-    w->setPalette(colours);
-}
-
 void mainForm::InitializeComponent() {
     const QFont caption = MakeFont(Face::Sans, 10.8);
     const QFont bigCaption = MakeFont(Face::Sans, 12);
@@ -181,7 +172,7 @@ void mainForm::InitializeComponent() {
     srcTextBox->setFrameShape(QFrame::NoFrame);
     srcTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     srcTextBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SetTextColour(srcTextBox, kBlue);
+    Shell::SetTextColour(srcTextBox, kBlue, false);
     srcTextBox->setPlainText(validChar);
     srcTextBox->setAccessibleName("Training set");
 
@@ -220,13 +211,13 @@ void mainForm::InitializeComponent() {
     PlaceLabel(lblTotal, "Total:", 100, 87, counterCaption);
     total = new QLabel(this);
     PlaceLabel(total, "0", 168, 86, MakeFont(Face::Mono, 16.2));
-    SetTextColour(total, kBlue);
+    Shell::SetTextColour(total, kBlue, false);
     total->setAccessibleName("Total");
     lblErrors = new QLabel(this);
     PlaceLabel(lblErrors, "Errors:", 437, 86, counterCaption);
     errors = new QLabel(this);
     PlaceLabel(errors, "0", 517, 85, MakeFont(Face::Mono, 16.2));
-    SetTextColour(errors, kErrorsText);
+    Shell::SetTextColour(errors, kErrorsText, false);
     errors->setAccessibleName("Errors");
 
     lblAbout = new Shell::ClickLabel(this);
@@ -237,18 +228,18 @@ void mainForm::InitializeComponent() {
 
     lblMin = new QLabel(this);
     PlaceLabel(lblMin, "00", 242, 30, MakeFont(Face::Mono, 22.2));
-    SetTextColour(lblMin, kBlack);
+    Shell::SetTextColour(lblMin, kBlack, false);
     lblMin->setAccessibleName("Minutes left");
     // The countdown writes the minutes with a colon after them; the label keeps the
     // width of two digits so that only the blinking separator lblT shows a colon.
     lblMin->setFixedSize(lblMin->fontMetrics().horizontalAdvance("00"), lblMin->height());
     lblT = new QLabel(this);
     PlaceLabel(lblT, ":", 294, 27, MakeFont(Face::Mono, 22.2, true));
-    SetTextColour(lblT, kBlack);
+    Shell::SetTextColour(lblT, kBlack, false);
     lblT->setAccessibleName("Countdown separator");
     lblSec = new QLabel(this);
     PlaceLabel(lblSec, "00", 321, 29, MakeFont(Face::Mono, 22.2));
-    SetTextColour(lblSec, kBlack);
+    Shell::SetTextColour(lblSec, kBlack, false);
     lblSec->setAccessibleName("Seconds left");
 
     timerComboBox = new QComboBox(this);

@@ -60,6 +60,9 @@ private:
             return true;
         }
         if (!audioUp_) {
+            // SDL would otherwise take over SIGINT and SIGTERM, and the program
+            // would no longer end on Ctrl+C or at logout.
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
                 return false;
             }
