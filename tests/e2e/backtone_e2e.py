@@ -13,14 +13,13 @@ Usage: backtone_e2e.py BACKTONE_EXE E2E_WAVDECODE
 
 import os
 import sys
-import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from audio import Envelope, decode_file, ms, wait_heard  # noqa: E402
-from e2elib import (App, Session, file_signature, keysym, pid_alive, skip_unless_tools, step,  # noqa: E402
-                    wait_until)
+from e2elib import (App, Session, file_signature, keysym, pid_alive, run_script,  # noqa: E402
+                    skip_unless_tools, step, wait_until)
 
 WPM = 15  # the window's starting speed
 RB_TEST = (523, 53, 17, 16)  # layout x, y, width, height
@@ -107,9 +106,4 @@ def main(exe, tool):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    started = time.monotonic()
-    code = main(sys.argv[1], sys.argv[2])
-    print(f"backtone end-to-end: passed in {time.monotonic() - started:.1f} s")
-    sys.exit(code)
+    run_script(main, __doc__, "backtone")

@@ -62,6 +62,16 @@ def wait_until(condition, timeout, what, interval=0.05):
         time.sleep(interval)
 
 
+def run_script(main, usage, label):
+    """Runs main(PROGRAM, E2E_WAVDECODE) from the command line and exits with its code."""
+    if len(sys.argv) != 3:
+        sys.exit(usage)
+    started = time.monotonic()
+    code = main(sys.argv[1], sys.argv[2])
+    print(f"{label} end-to-end: passed in {time.monotonic() - started:.1f} s")
+    sys.exit(code)
+
+
 def missing_tools(tools=("Xvfb", "xdotool", "pulseaudio", "pactl", "parec")):
     return [t for t in tools if shutil.which(t) is None]
 

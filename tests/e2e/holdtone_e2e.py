@@ -11,13 +11,13 @@ Usage: holdtone_e2e.py HOLDTONE_EXE E2E_WAVDECODE
 
 import os
 import sys
-import time
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from audio import Envelope, decode_file, ms, wait_heard  # noqa: E402
-from e2elib import RATE, App, Session, keysym, skip_unless_tools, step, wait_until  # noqa: E402
+from e2elib import (RATE, App, Session, keysym, run_script, skip_unless_tools, step,  # noqa: E402
+                    wait_until)
 
 WPM = 20  # the window's starting speed
 STOP_BUTTON = (506, 489, 75, 34)  # btnStartStop: layout x, y, width, height
@@ -65,9 +65,4 @@ def main(exe, tool):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    started = time.monotonic()
-    code = main(sys.argv[1], sys.argv[2])
-    print(f"holdtone end-to-end: passed in {time.monotonic() - started:.1f} s")
-    sys.exit(code)
+    run_script(main, __doc__, "holdtone")
