@@ -6,12 +6,13 @@ per-user cache directory, not the working directory. Start plays a character; a
 wrong key replays the file unchanged and the right key brings a new character;
 in listen mode every symbol key is played; a click on the training-mode button
 ends the process and a new one, started with the same arguments, opens its
-window and keeps writing to the same place.
+window and keeps writing to the same place; SIGTERM ends it.
 
 Usage: backtone_e2e.py BACKTONE_EXE E2E_WAVDECODE
 """
 
 import os
+import signal
 import sys
 
 sys.dont_write_bytecode = True  # keep the source tree clean
@@ -102,6 +103,10 @@ def main(exe, tool):
         wait_until(lambda: (sig := file_signature(smb)) and sig[:2] != before, 10,
                    "Start in the restarted process to write smb.wav")
         assert not os.path.exists(app.path("smb.wav")), "smb.wav written to the working directory"
+
+        step("SIGTERM to the restarted process, as a session logout sends it")
+        os.kill(pid, signal.SIGTERM)
+        wait_until(lambda: not pid_alive(pid), 3, "the restarted Backtone to end on SIGTERM after playing")
     return 0
 
 

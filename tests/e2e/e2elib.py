@@ -23,9 +23,8 @@ import time
 from array import array
 
 RATE = 44100  # samples per second of the recording
-# A trainer that has played a sound ignores SIGTERM (SDL's audio start-up installs its own
-# handler), so it is given this long before SIGKILL.
-APP_END_TIMEOUT = 1.0  # s
+# How long a trainer gets to end on SIGTERM before SIGKILL.
+APP_END_TIMEOUT = 2.0  # s
 SKIP = 77  # exit code ctest reads as "skipped"
 
 _libc = ctypes.CDLL(None, use_errno=True)

@@ -4,7 +4,8 @@
 Space starts an exercise; every group in "mem.wav" is read back from its audio
 and typed in, which brings the next group; a click on Stop leaves the
 end-of-exercise signal in the file. The recording must hold each file's tones,
-in order, and nothing after the end-of-exercise signal.
+in order, and nothing after the end-of-exercise signal. SIGTERM then ends the
+program, as it must at a session logout.
 
 Usage: holdtone_e2e.py HOLDTONE_EXE E2E_WAVDECODE
 """
@@ -61,6 +62,10 @@ def main(exe, tool):
         late = env.tone_after(played[1])
         assert not late, f"tone after the end-of-exercise signal at {[ms(a) for a, _ in late]} ms"
         assert app.alive(), "Holdtone ended during the run"
+
+        step("SIGTERM, as a session logout sends it")
+        app.proc.terminate()
+        wait_until(lambda: app.proc.poll() is not None, 3, "Holdtone to end on SIGTERM after playing")
     return 0
 
 
