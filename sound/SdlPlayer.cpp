@@ -9,7 +9,7 @@ namespace WaveBld {
 namespace {
 
 constexpr int kRate = 44100;          // samples per second
-constexpr Uint16 kBufferFrames = 512; // frames per device buffer, about 12 ms
+constexpr Uint16 kBufferFrames = 256; // frames per device buffer, about 6 ms
 
 // Queued playback on one device. The device stays open for the life of the process:
 // reopening the stream for each sound loses its start on Bluetooth and power-saving
