@@ -16,6 +16,7 @@ SetTextBox::SetTextBox(int maxLength, QWidget* parent)
     : QPlainTextEdit(parent), maxLength_(maxLength) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAnywhere);
+    setTabChangesFocus(true);
 }
 
 void SetTextBox::keyPressEvent(QKeyEvent* event) {

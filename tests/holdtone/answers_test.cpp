@@ -306,6 +306,9 @@ void AnswersTest::trainingSetBoxLimits() {
     QCOMPARE(w.srcTextBox->toPlainText(), input.left(50).toUpper());
     QTest::keyClick(w.srcTextBox, 'q');
     QCOMPARE(w.srcTextBox->toPlainText().size(), 50);
+    QTest::keyClick(w.srcTextBox, Qt::Key_Tab);
+    QTest::keyClick(w.srcTextBox, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(w.srcTextBox->toPlainText().size(), 50);
     QTest::keyClick(w.srcTextBox, Qt::Key_Backspace);
     QTest::keyClick(w.srcTextBox, 'q');
     QVERIFY(w.srcTextBox->toPlainText().endsWith("Q"));
