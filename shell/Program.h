@@ -5,6 +5,7 @@
 #include "ProgramInfo.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <memory>
 
 namespace Shell {
@@ -13,8 +14,16 @@ namespace Shell {
 // any window exists.
 void PrepareApplication(QApplication& app, const ProgramInfo& info);
 
+// Keeps the command line as the program was started with it, before QApplication
+// takes out the options it handles itself (-platform, -style, -display ...).
+void KeepLaunchArguments(int argc, char** argv);
+// The kept command line, program path first; QCoreApplication::arguments() when
+// none was kept.
+QStringList LaunchArguments();
+
 // Creates the main window, shows it, runs the event loop; returns 0 after a normal close.
 template <class MainForm> int RunProgram(int argc, char** argv, const ProgramInfo& info) {
+    KeepLaunchArguments(argc, argv);
     QApplication app(argc, argv);
     PrepareApplication(app, info);
     auto window = std::make_unique<MainForm>();
