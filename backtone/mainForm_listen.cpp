@@ -5,6 +5,7 @@
 #include "mainForm.h"
 
 #include "Look.h"
+#include "Program.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -76,6 +77,6 @@ void mainForm::rbTest_Click() {
 
 void mainForm::RestartProcess() {
     QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                            QCoreApplication::arguments().mid(1));
+                            Shell::LaunchArguments().mid(1));
     QCoreApplication::quit();
 }

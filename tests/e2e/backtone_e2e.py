@@ -26,8 +26,9 @@ WPM = 15  # the window's starting speed
 RB_TEST = (523, 53, 17, 16)  # layout x, y, width, height
 RB_LISTEN = (550, 53, 17, 16)
 LISTEN_KEYS = "K5/Q"
-# The desktop entry's flag; the restarted process must get it again.
-ARGS = ["--desktop"]
+# The desktop entry's flag and an option Qt handles itself (and takes out of
+# QCoreApplication::arguments()); the restarted process must get both again.
+ARGS = ["--desktop", "-platform", "xcb"]
 
 
 def new_sound(tool, path, before):
