@@ -345,7 +345,12 @@ bool mainForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
+        if (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) {
+            return true; // system keys type nothing
+        }
+        // Tab moves the focus; Delete edits the box but types no character.
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab &&
+            key->key() != Qt::Key_Delete) {
             for (const QChar k : key->text()) {
                 inTextBox_KeyPress(k);
             }

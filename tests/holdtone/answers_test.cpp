@@ -198,6 +198,11 @@ void AnswersTest::nextKeyWipesJudgedAnswer() {
     const QString first = w.rndString;
     bench.Type(first);
     QCOMPARE(w.inTextBox->text(), first);
+    // Delete and Alt keys type no character: nothing wipes the box or counts.
+    QTest::keyClick(w.inTextBox, Qt::Key_Delete);
+    QTest::keyClick(w.inTextBox, 'a', Qt::AltModifier);
+    QCOMPARE(w.inTextBox->text(), first);
+    QVERIFY(w.inSmb.isEmpty());
     QTest::keyClick(w.inTextBox, 'x');
     QCOMPARE(w.inTextBox->text(), QString("X"));
 }
