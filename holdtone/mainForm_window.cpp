@@ -113,6 +113,11 @@ mainForm::mainForm()
 mainForm::~mainForm() = default;
 
 void mainForm::ShowText(QLabel* label, const QString& text) {
+    // A label named by its caption stays named by it, so a screen reader also
+    // announces the training-set warning; counters keep their role names.
+    if (label->accessibleName() == label->text().trimmed()) {
+        label->setAccessibleName(text.trimmed());
+    }
     label->setText(text);
     label->adjustSize();
 }

@@ -49,6 +49,7 @@ void EngineTest::startRefusedThenRecovers() {
     mainForm& w = *bench.form;
     bench.StartWith(set);
     QCOMPARE(w.lblTst->text(), QString("No Symbols Training!!!"));
+    QCOMPARE(w.lblTst->accessibleName(), QString("No Symbols Training!!!"));
     QCOMPARE(w.lblTst->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QCOMPARE(w.btnStartStop->text(), QString("Start"));
     QCOMPARE(w.flgSS, 0);
@@ -57,6 +58,7 @@ void EngineTest::startRefusedThenRecovers() {
 
     bench.StartWith("k");
     QCOMPARE(w.lblTst->text(), QString("   Symbols Training"));
+    QCOMPARE(w.lblTst->accessibleName(), QString("Symbols Training"));
     QCOMPARE(w.lblTst->palette().color(QPalette::WindowText), QColor(0, 0, 0));
     QCOMPARE(w.flgSS, 1);
     QCOMPARE(w.btnStartStop->text(), QString("Stop"));
