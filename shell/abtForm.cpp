@@ -70,6 +70,7 @@ void abtForm::InitializeComponent(const Shell::AboutLook& look) {
     panel1->setPalette(panelColours);
     panel1->setAutoFillBackground(true);
     panel1->setGeometry(7, 7, 572, 222);
+    panel1->setAccessibleName(QStringLiteral("Product and author"));
     lbAbout->setParent(panel1);
     pictureBox->setParent(panel1);
     lbAbout->setGeometry(226, 13, 309, 182);
