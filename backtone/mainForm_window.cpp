@@ -242,6 +242,9 @@ void mainForm::InitializeComponent() {
     SetUpLabel(lblRprtSound, QStringLiteral("Spacebar - Repeat sound"), 189, 524, sans10_8);
 
     SetUpLabel(lblAbout, QStringLiteral("?"), 963, 6, sans13_8);
+    // Clickable over at least its layout place, 25 x 29 px, though the "?" is narrower.
+    lblAbout->resize(lblAbout->size().expandedTo(QSize(25, 29)));
+    lblAbout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblAbout->setCursor(Qt::PointingHandCursor);
     lblAbout->setAccessibleName(QStringLiteral("About Backtone"));
     connect(lblAbout, &Shell::ClickLabel::clicked, this, &mainForm::lblAbout_Click);

@@ -117,10 +117,17 @@ TEST_F(Window, AboutOpensModallyAndOkClosesIt) {
             EXPECT_EQ(dialog->lbAbout->item(0)->text(), "Backtone v3.3.76");
             EXPECT_EQ(dialog->lbAbout->count(), 7);
             EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor(0, 0, 255));
+            for (QWidget* w : dialog->findChildren<QWidget*>()) {
+                if (w->parentWidget() == dialog || w->parentWidget() == dialog->panel1) {
+                    EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+                }
+            }
             seen = true;
             QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
         });
-        QTest::mouseClick(form->lblAbout, Qt::LeftButton);
+        // The middle of the "?" label's layout place, 963, 6, 25 x 29.
+        QTest::mouseClick(form->lblAbout, Qt::LeftButton, Qt::NoModifier,
+                          form->lblAbout->mapFrom(form.get(), QPoint(975, 20)));
         EXPECT_TRUE(seen);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
