@@ -48,6 +48,8 @@ void mainForm::StopSymbol() {
 void mainForm::btnStartStop_Click() {
     Shell::SetTextColour(lblTst, kBlack);
     lblTst->setText(QStringLiteral("   Symbols Training"));
+    // Named by what it shows, so a screen reader also announces the warning.
+    lblTst->setAccessibleName(lblTst->text().trimmed());
     const QString normalised = Shell::Normalise(srcTextBox->toPlainText());
     srcTextBox->setPlainText(normalised);
     // A running exercise always stops, whatever the box now holds; only Start
@@ -56,6 +58,7 @@ void mainForm::btnStartStop_Click() {
         inTextBox->setText(QString());
         Shell::SetTextColour(lblTst, kRed);
         lblTst->setText(QStringLiteral("No Symbols Training!!!"));
+        lblTst->setAccessibleName(lblTst->text());
         return;
     }
     second = tim;

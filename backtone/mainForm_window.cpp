@@ -306,7 +306,6 @@ void mainForm::InitializeComponent() {
     connect(btnMove, &QPushButton::clicked, this, &mainForm::btnMove_Click);
     SetUpLabel(lblTst, QStringLiteral("   Symbols Training"), 72, 137, sans10_8,
                QStringLiteral("No Symbols Training!!!"));
-    lblTst->setAccessibleName(QStringLiteral("Training set message"));
     srcTextBox->setGeometry(7, 171, 325, 55);
     srcTextBox->setFont(mono13_8b);
     srcTextBox->setFrameShape(QFrame::NoFrame);

@@ -34,6 +34,7 @@ TEST_P(Normalisation, StartTakesTheNormalisedSetOrWarns) {
     if (refused) {
         EXPECT_EQ(form->flgSS, 0);
         EXPECT_EQ(form->lblTst->text(), "No Symbols Training!!!");
+        EXPECT_EQ(form->lblTst->accessibleName(), "No Symbols Training!!!");
         EXPECT_EQ(form->lblTst->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         EXPECT_GE(form->lblTst->width(), form->lblTst->sizeHint().width()) << "shown whole";
         EXPECT_TRUE(player.plays.empty());
@@ -52,6 +53,7 @@ TEST_P(Normalisation, StartTakesTheNormalisedSetOrWarns) {
         EXPECT_EQ(Identify(player.plays.back()), Playing());
     }
     EXPECT_EQ(form->lblTst->text(), "   Symbols Training");
+    EXPECT_EQ(form->lblTst->accessibleName(), "Symbols Training");
     EXPECT_EQ(form->lblTst->palette().color(QPalette::WindowText), QColor(0, 0, 0));
     EXPECT_EQ(form->btnStartStop->text(), "Stop");
     EXPECT_TRUE(form->inTextBox->isEnabled());
