@@ -372,7 +372,9 @@ bool mainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == inTextBox && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString typed = key->text();
-        if (typed.isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+        // Tab moves the focus; Delete edits the box but types no character.
+        if (typed.isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+            key->key() == Qt::Key_Delete) {
             return false;
         }
         if (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) {

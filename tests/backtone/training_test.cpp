@@ -165,6 +165,11 @@ TEST_F(Window, SpaceSynthesisesAnewAndOtherKeysReplayUnchanged) {
     EXPECT_EQ(form->total->text(), "0");
     EXPECT_EQ(Playing(), playing);
     EXPECT_TRUE(LogText().isEmpty());
+
+    // Delete edits the box and types no character (the X server's text for it is DEL).
+    const std::size_t beforeDelete = player.plays.size();
+    Type(QChar(0x7f), Qt::Key_Delete);
+    EXPECT_EQ(player.plays.size(), beforeDelete);
 }
 
 TEST_F(Window, RightAtOnceThenWrongThenRight) {
