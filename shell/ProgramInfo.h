@@ -9,10 +9,10 @@
 namespace Shell {
 
 struct AboutLook {
-    QColor background;   // dialog frame and button strip
-    QColor textColour;   // the seven lines
-    QString productLine; // first line, e.g. "Holdtone v3.5.39"
-    QRect logoRect;      // in panel1, layout pixels
+    QColor background;    // dialog frame and button strip
+    QColor textColour;    // the seven lines
+    QString productLine;  // first line, e.g. "Holdtone v3.5.39"
+    QRect logoRect;       // in panel1, layout pixels
     QString logoResource; // Qt resource path of the logo image
 };
 
