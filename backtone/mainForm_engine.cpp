@@ -3,6 +3,7 @@
 
 #include "Colours.h"
 #include "Controls.h"
+#include "Settings.h"
 #include "mainForm.h"
 
 #include "Morse.h"
@@ -17,7 +18,6 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QTimer>
-#include <array>
 
 namespace {
 
@@ -222,23 +222,20 @@ void mainForm::wpmComboBox_SelectedIndexChanged() {
 }
 
 void mainForm::hzComboBox_SelectedIndexChanged() {
-    const int index = hzComboBox->currentIndex();
-    if (index < 0) {
+    const auto hz = Shell::Pitch_Hz(hzComboBox->currentIndex());
+    if (!hz) {
         return;
     }
-    frequency = 500.0 + 50.0 * index;
+    frequency = *hz;
     if (inSmb) {
         inTextBox->setFocus();
     }
 }
 
 void mainForm::timerComboBox_SelectedIndexChanged() {
-    static constexpr std::array<int, 8> kLimits_s{0, 60, 300, 600, 900, 1200, 1500, 1800};
-    const int index = timerComboBox->currentIndex();
-    if (index < 0 || index >= static_cast<int>(kLimits_s.size())) {
-        return;
+    if (const auto seconds = Shell::TimeLimit_s(timerComboBox->currentIndex())) {
+        tim = *seconds;
     }
-    tim = kLimits_s[static_cast<std::size_t>(index)];
 }
 
 void mainForm::btnCopy_Click() {

@@ -7,6 +7,7 @@
 #include "Look.h"
 #include "Morse.h"
 #include "ProgramInfo.h"
+#include "Settings.h"
 #include "abtForm.h"
 
 #include <QComboBox>
@@ -180,11 +181,7 @@ void mainForm::InitializeComponent() {
     inTextBox->setAccessibleName(QStringLiteral("Answer"));
     inTextBox->installEventFilter(this);
 
-    QStringList speeds;
-    for (int wpm = 10; wpm <= 70; ++wpm) {
-        speeds << QString::number(wpm);
-    }
-    SetUpComboBox(wpmComboBox, speeds, 5, QRect(698, 125, 74, 28));
+    SetUpComboBox(wpmComboBox, Shell::SpeedItems(10, 70), 5, QRect(698, 125, 74, 28));
     wpmComboBox->lineEdit()->setMaxLength(3);
     Shell::SetTextColour(wpmComboBox, kBlack);
     Shell::SetBaseColour(wpmComboBox, Shell::Menu);
@@ -192,11 +189,7 @@ void mainForm::InitializeComponent() {
     connect(wpmComboBox, &QComboBox::currentIndexChanged, this,
             &mainForm::wpmComboBox_SelectedIndexChanged);
 
-    QStringList pitches;
-    for (int hz = 500; hz <= 950; hz += 50) {
-        pitches << QStringLiteral("%1 Hz").arg(hz);
-    }
-    SetUpComboBox(hzComboBox, pitches, 4, QRect(864, 126, 90, 28));
+    SetUpComboBox(hzComboBox, Shell::PitchItems(), 4, QRect(864, 126, 90, 28));
     Shell::SetTextColour(hzComboBox, kBlack);
     Shell::SetBaseColour(hzComboBox, Shell::Menu);
     hzComboBox->setAccessibleName(QStringLiteral("Tone"));
@@ -261,11 +254,7 @@ void mainForm::InitializeComponent() {
     Shell::SetTextColour(lblSec, kBlack);
     lblSec->setAccessibleName(QStringLiteral("Seconds left"));
 
-    SetUpComboBox(timerComboBox,
-                  {QStringLiteral("   OFF"), QStringLiteral("  1 min"), QStringLiteral("  5 min"),
-                   QStringLiteral("10 min"), QStringLiteral("15 min"), QStringLiteral("20 min"),
-                   QStringLiteral("25 min"), QStringLiteral("30 min")},
-                  0, QRect(105, 40, 86, 28));
+    SetUpComboBox(timerComboBox, Shell::TimeLimitItems(), 0, QRect(105, 40, 86, 28));
     timerComboBox->setAccessibleName(QStringLiteral("Time limit"));
     connect(timerComboBox, &QComboBox::currentIndexChanged, this,
             &mainForm::timerComboBox_SelectedIndexChanged);
@@ -371,18 +360,15 @@ void mainForm::InitializeComponent() {
 bool mainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == inTextBox && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const QString typed = key->text();
-        // Tab moves the focus; Delete edits the box but types no character.
-        if (typed.isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-            key->key() == Qt::Key_Delete) {
+        if (!Shell::TypesCharacters(*key)) {
             return false;
         }
-        if (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) {
-            return true; // system keys type nothing
+        if (Shell::IsSystemKey(*key)) {
+            return true;
         }
         // Each character is judged first; then the box shows it upper-cased, if
         // printable and if the box has room for it.
-        for (const QChar c : typed) {
+        for (const QChar c : key->text()) {
             inTextBox_KeyPress(c);
             if (c.isPrint()) {
                 inTextBox->insert(QString(c).toUpper());

@@ -4,6 +4,7 @@
 
 #include "Colours.h"
 #include "Controls.h"
+#include "Settings.h"
 #include "Sound.h"
 #include "Wave.h"
 
@@ -24,7 +25,6 @@ const QColor kRed(255, 0, 0);
 constexpr int kDrawWait_ms = 10;    // ms before each draw from a set longer than the group
 constexpr int kCountdown_ms = 1000; // ms, timer1
 constexpr int kBlink_ms = 500;      // ms, timer2
-constexpr int kTimeLimit_s[] = {0, 60, 300, 600, 900, 1200, 1500, 1800};
 constexpr int kLargestGroup = 5;
 
 } // namespace
@@ -177,9 +177,8 @@ void mainForm::wpmComboBox_SelectedIndexChanged() {
 }
 
 void mainForm::hzComboBox_SelectedIndexChanged() {
-    const int index = hzComboBox->currentIndex();
-    if (index >= 0) {
-        frequency = 500.0 + 50.0 * index;
+    if (const auto hz = Shell::Pitch_Hz(hzComboBox->currentIndex())) {
+        frequency = *hz;
     }
     inTextBox->setFocus();
 }
@@ -201,9 +200,8 @@ void mainForm::pauseComboBox_SelectedIndexChanged() {
 }
 
 void mainForm::timerComboBox_SelectedIndexChanged() {
-    const int index = timerComboBox->currentIndex();
-    if (index >= 0 && index < int(std::size(kTimeLimit_s))) {
-        tim = kTimeLimit_s[index];
+    if (const auto seconds = Shell::TimeLimit_s(timerComboBox->currentIndex())) {
+        tim = *seconds;
     }
 }
 

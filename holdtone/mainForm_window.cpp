@@ -6,6 +6,7 @@
 #include "Controls.h"
 #include "Look.h"
 #include "ProgramInfo.h"
+#include "Settings.h"
 #include "abtForm.h"
 
 #include <QAbstractItemView>
@@ -142,11 +143,7 @@ void mainForm::InitializeComponent() {
             &mainForm::grComboBox_SelectedIndexChanged);
 
     wpmComboBox = new QComboBox(this);
-    QStringList speeds;
-    for (int wpm = 10; wpm <= 250; ++wpm) {
-        speeds << QString::number(wpm);
-    }
-    PlaceCombo(wpmComboBox, speeds, 694, 90, 74, 28, 10.2);
+    PlaceCombo(wpmComboBox, Shell::SpeedItems(10, 250), 694, 90, 74, 28, 10.2);
     MenuColours(wpmComboBox);
     wpmComboBox->lineEdit()->setMaxLength(kSpeedDigits);
     auto* suggest = new QCompleter(wpmComboBox->model(), wpmComboBox);
@@ -160,11 +157,7 @@ void mainForm::InitializeComponent() {
             &mainForm::wpmComboBox_SelectedIndexChanged);
 
     hzComboBox = new QComboBox(this);
-    QStringList tones;
-    for (int hz = 500; hz <= 950; hz += 50) {
-        tones << QString::number(hz) + " Hz";
-    }
-    PlaceCombo(hzComboBox, tones, 800, 90, 90, 28, 10.2);
+    PlaceCombo(hzComboBox, Shell::PitchItems(), 800, 90, 90, 28, 10.2);
     MenuColours(hzComboBox);
     hzComboBox->setCurrentIndex(4);
     hzComboBox->setAccessibleName("Tone");
@@ -248,9 +241,7 @@ void mainForm::InitializeComponent() {
     lblSec->setAccessibleName("Seconds left");
 
     timerComboBox = new QComboBox(this);
-    PlaceCombo(timerComboBox,
-               {"   OFF", "  1 min", "  5 min", "10 min", "15 min", "20 min", "25 min", "30 min"},
-               88, 39, 86, 28, 10.2);
+    PlaceCombo(timerComboBox, Shell::TimeLimitItems(), 88, 39, 86, 28, 10.2);
     timerComboBox->setCurrentIndex(0);
     timerComboBox->setAccessibleName("Time limit");
     connect(timerComboBox, &QComboBox::currentIndexChanged, this,
@@ -350,12 +341,10 @@ bool mainForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) {
-            return true; // system keys type nothing
+        if (Shell::IsSystemKey(*key)) {
+            return true;
         }
-        // Tab moves the focus; Delete edits the box but types no character.
-        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab &&
-            key->key() != Qt::Key_Delete) {
+        if (Shell::TypesCharacters(*key)) {
             for (const QChar k : key->text()) {
                 inTextBox_KeyPress(k);
             }

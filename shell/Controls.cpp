@@ -88,6 +88,15 @@ QValidator::State UpperCase::validate(QString& input, int& /*pos*/) const {
     return Acceptable;
 }
 
+bool IsSystemKey(const QKeyEvent& key) {
+    return (key.modifiers() & (Qt::AltModifier | Qt::MetaModifier)) != 0;
+}
+
+bool TypesCharacters(const QKeyEvent& key) {
+    return !key.text().isEmpty() && key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab &&
+           key.key() != Qt::Key_Delete;
+}
+
 void KeepColoursWhenDisabled(QWidget* w) {
     QPalette colours = w->palette();
     for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text,

@@ -57,6 +57,12 @@ public:
     State validate(QString& input, int& pos) const override;
 };
 
+// Alt and Meta combinations: system keys, which type no character into a box.
+bool IsSystemKey(const QKeyEvent& key);
+// Whether key types characters into a box. Tab and Backtab only move the focus and
+// Delete only edits, although X attaches a character to them.
+bool TypesCharacters(const QKeyEvent& key);
+
 // Copies the enabled colours of w to its disabled state, so text and background
 // keep their colours while the control is disabled.
 void KeepColoursWhenDisabled(QWidget* w);
