@@ -109,7 +109,8 @@ void SetUpPicture(QLabel* picture, const QString& resource, const QRect& place) 
 mainForm::mainForm(QWidget* parent)
     : QWidget(parent),
       validChar(QString::fromLatin1(SoundBld::kValidChar.data(), SoundBld::kValidChar.size())),
-      rndSrc(ClockSeed()), restartProgram(&mainForm::RestartProcess) {
+      rndSrc(ClockSeed()),
+      restartProgram([this] { RestartProcess(QCoreApplication::applicationFilePath()); }) {
     InitializeComponent();
 }
 

@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh build|test|fuzz|images
 set -euo pipefail
 
-build_pkgs=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev fonts-liberation2 fonts-dejavu-core)
+build_pkgs=(cmake g++ make pkg-config qt6-base-dev libpulse-dev fonts-liberation2 fonts-dejavu-core)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
            pulseaudio pulseaudio-utils desktop-file-utils appstream python3)
 fuzz_pkgs=(clang-14 libclang-rt-14-dev)

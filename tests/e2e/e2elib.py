@@ -202,7 +202,6 @@ class Session:
         env.update({
             "DISPLAY": self.display or "",
             "PULSE_SERVER": self.pulse_server or "",
-            "SDL_AUDIODRIVER": "pulseaudio",
             "QT_QPA_PLATFORM": "xcb",
             "XDG_RUNTIME_DIR": self.runtime_dir,
             "XDG_CACHE_HOME": self.cache_home,
