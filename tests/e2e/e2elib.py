@@ -75,8 +75,8 @@ def missing_tools(tools=("Xvfb", "xdotool", "pulseaudio", "pactl", "parec")):
     return [t for t in tools if shutil.which(t) is None]
 
 
-def skip_unless_tools():
-    missing = missing_tools()
+def skip_unless_tools(tools=None):
+    missing = missing_tools(tools) if tools else missing_tools()
     if missing:
         print(f"SKIP: end-to-end run needs {', '.join(missing)} "
               "(Debian xvfb, xdotool, pulseaudio, pulseaudio-utils; scripts/deps.sh test installs them)")
@@ -171,8 +171,9 @@ class Recorder:
 class Session:
     """Xvfb + PulseAudio (null sink "e2e") + parec on its monitor."""
 
-    def __init__(self, name, record_latency_ms=None, keep_logs_on_failure=True):
+    def __init__(self, name, record_latency_ms=None, keep_logs_on_failure=True, with_x=True):
         self.name = name
+        self.with_x = with_x
         self.record_latency_ms = record_latency_ms
         self.tmp = tempfile.mkdtemp(prefix=f"e2e-{name}-")
         self.procs = []
@@ -221,7 +222,8 @@ class Session:
             self.runtime_dir = os.path.join(self.tmp, "runtime")
             for d in ("runtime", "cache", "config", "home"):
                 os.makedirs(os.path.join(self.tmp, d), mode=0o700, exist_ok=True)
-            self._start_x()
+            if self.with_x:
+                self._start_x()
             self._start_pulse()
             self._start_recorder(self.record_latency_ms)
         except BaseException:
