@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a step needs, only those missing.
-# Usage: scripts/deps.sh build|test|fuzz|images
+# Usage: scripts/deps.sh build|test|fuzz|images|pipewire
 set -euo pipefail
 
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libpulse-dev fonts-liberation2 fonts-dejavu-core)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
            pulseaudio pulseaudio-utils desktop-file-utils appstream python3)
 fuzz_pkgs=(clang-14 libclang-rt-14-dev)
+# The end-to-end sound checks against PipeWire's pulse server (tests/e2e/pipewire.sh).
+pipewire_pkgs=(pipewire pipewire-pulse wireplumber dbus-daemon)
 image_pkgs=(librsvg2-bin imagemagick)
 
 want=()
@@ -16,6 +18,7 @@ for step in "$@"; do
     test) want+=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
     fuzz) want+=("${build_pkgs[@]}" "${fuzz_pkgs[@]}") ;;
     images) want+=("${image_pkgs[@]}") ;;
+    pipewire) want+=("${pipewire_pkgs[@]}") ;;
     *) echo "deps.sh: unknown step '$step'" >&2; exit 2 ;;
     esac
 done

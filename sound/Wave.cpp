@@ -120,10 +120,23 @@ void KeepUnsaved(const std::vector<std::uint8_t>& image) {
     unsavedLost = unsavedFd < 0;
 }
 
+// The path as the user can find it: a relative one with the working directory in front.
+std::string Shown(const std::string& path) {
+    if (!path.empty() && path.front() == '/') {
+        return path;
+    }
+    std::string dir(4096, '\0');
+    if (::getcwd(dir.data(), dir.size()) == nullptr) {
+        return path;
+    }
+    dir.resize(std::strlen(dir.c_str()));
+    return dir + (dir.back() == '/' ? "" : "/") + path;
+}
+
 // One plain line on standard error, once for each change of where the sound goes.
 void Say(const std::string& failed, int error, const std::string& instead) {
     std::fprintf(stderr, "%s: cannot write the scratch file %s (%s); %s\n",
-                 program_invocation_short_name, failed.c_str(), std::strerror(error),
+                 program_invocation_short_name, Shown(failed).c_str(), std::strerror(error),
                  instead.c_str());
 }
 

@@ -7,10 +7,12 @@
 #include "Wave.h"
 #include "abtForm.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(const Shell::ProgramInfo*)
@@ -28,6 +30,7 @@ private slots:
     void fontsNameTheirFamiliesFirst_data();
     void fontsNameTheirFamiliesFirst();
     void prepareApplicationSetsScratchFile();
+    void unwritableWorkingDirectoryFallsBackToTheCache();
 };
 
 namespace {
@@ -162,6 +165,27 @@ void ShellTest::prepareApplicationSetsScratchFile() {
     QCOMPARE(WaveBld::ScratchFile(), std::string("mem.wav"));
     QCOMPARE(QApplication::applicationName(), QString("holdtone"));
     QVERIFY(!QApplication::windowIcon().isNull());
+}
+
+// Started in a directory that takes no file (here /proc): the sound goes to the per-user
+// cache directory, and the user is told once.
+void ShellTest::unwritableWorkingDirectoryFallsBackToTheCache() {
+    QTemporaryDir cache;
+    QVERIFY(cache.isValid());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    const QString home = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(QStringLiteral("/proc")));
+    Shell::PrepareApplication(*qApp, Shell::BacktoneInfo());
+    const std::vector<int> samples(441, 1000);
+    WaveBld::Wave().SaveWave(samples.data(), static_cast<int>(samples.size()), 44100);
+    QDir::setCurrent(home);
+    qunsetenv("XDG_CACHE_HOME");
+    const QString expected = cache.filePath(QStringLiteral("backtone/smb.wav"));
+    QCOMPARE(QString::fromStdString(WaveBld::ScratchFile()), expected);
+    std::vector<std::int16_t> kept;
+    QVERIFY(WaveBld::ReadWaveFile(expected.toStdString(), kept));
+    QCOMPARE(kept.size(), samples.size());
+    QVERIFY(!QFile::exists(QStringLiteral("/proc/smb.wav")));
 }
 
 QTEST_MAIN(ShellTest)
