@@ -7,7 +7,7 @@ build_pkgs=(cmake g++ make pkg-config qt6-base-dev libpulse-dev fonts-liberation
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
            pulseaudio pulseaudio-utils desktop-file-utils appstream python3)
 fuzz_pkgs=(clang-14 libclang-rt-14-dev)
-# The end-to-end sound checks against PipeWire's pulse server (tests/e2e/pipewire.sh).
+# The end-to-end checks run against PipeWire's pulse server too.
 pipewire_pkgs=(pipewire pipewire-pulse wireplumber dbus-daemon)
 image_pkgs=(librsvg2-bin imagemagick)
 
@@ -15,7 +15,7 @@ want=()
 for step in "$@"; do
     case "$step" in
     build) want+=("${build_pkgs[@]}") ;;
-    test) want+=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
+    test) want+=("${build_pkgs[@]}" "${test_pkgs[@]}" "${pipewire_pkgs[@]}") ;;
     fuzz) want+=("${build_pkgs[@]}" "${fuzz_pkgs[@]}") ;;
     images) want+=("${image_pkgs[@]}") ;;
     pipewire) want+=("${pipewire_pkgs[@]}") ;;
