@@ -89,6 +89,7 @@ void mainForm::RestartProcess(const QString& program) {
     std::fprintf(
         stderr, "%s: cannot start a new instance for training mode (%s); this one stays open\n",
         qPrintable(QCoreApplication::applicationName()), qPrintable(process.errorString()));
+    // The click that asked for the restart checked rbTest; the picture shows which mode goes on.
     if (!pbDin->isHidden()) {
         rbListen->setChecked(true);
     }
