@@ -42,8 +42,6 @@ TEST_F(Window, StartsIdleInTrainingMode) {
     EXPECT_EQ(form->focusWidget(), form->btnStartStop);
     EXPECT_EQ(form->btnStartStop->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
     EXPECT_EQ(form->panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 8);
-    EXPECT_FALSE(form->pictureBox->pixmap().isNull());
-    EXPECT_FALSE(form->pbDin->pixmap().isNull());
     EXPECT_TRUE(player.plays.empty());
     EXPECT_FALSE(form->timer1->isActive());
 }

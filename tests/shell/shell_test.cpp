@@ -1,6 +1,6 @@
 // The shared shell: the About dialog of each program, fonts, program values, entry set-up.
 
-#include "Look.h"
+#include "Fonts.h"
 #include "Program.h"
 #include "ProgramInfo.h"
 #include "ScratchLocation.h"
