@@ -5,9 +5,9 @@
 #include "Palette.h"
 #include "ProgramInfo.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,8 +73,9 @@ void SetUpComboBox(QComboBox* box, const QStringList& items, int selected, const
     }
     box->setCursor(Qt::PointingHandCursor);
     box->lineEdit()->setCursor(Qt::PointingHandCursor);
-    box->setMaxVisibleItems(
-        std::max(1, kDropDownHeight / std::max(1, box->view()->sizeHintForRow(0))));
+    // Estimated from the font: asking the list for its row height would build the
+    // drop-down list before it is ever opened.
+    box->setMaxVisibleItems(std::max(1, kDropDownHeight / box->fontMetrics().height()));
     box->setGeometry(place);
 }
 
@@ -112,7 +113,11 @@ void SetUpFrame(QWidget* window, const ProgramInfo& info) {
     window->setPalette(colours);
     window->setAutoFillBackground(true);
     window->setFixedSize(kClientSize);
-    window->setWindowIcon(QIcon(info.iconResource));
+    // The program's icon is decoded once: a window of a prepared application shows the
+    // application's icon.
+    if (QGuiApplication::windowIcon().isNull()) {
+        window->setWindowIcon(QIcon(info.iconResource));
+    }
     window->setWindowTitle(info.title);
     window->setAccessibleName(info.displayName);
     Centre(window);

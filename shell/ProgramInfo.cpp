@@ -1,6 +1,7 @@
 #include "ProgramInfo.h"
 
 #include "Palette.h"
+#include "Version.h"
 
 namespace Shell {
 
@@ -9,9 +10,10 @@ const ProgramInfo& HoldtoneInfo() {
         "holdtone",
         "mem.wav",
         ":/shell/holdtone-icon.png",
-        {Black, DarkRed, "Holdtone v3.5.39", QRect(22, 0, 168, 206), ":/shell/holdtone-logo.png"},
+        {Black, DarkRed, "Holdtone v" HOLDTONE_VERSION, QRect(22, 0, 168, 206),
+         ":/shell/holdtone-logo.png"},
         "Holdtone",
-        "Holdtone    v3.5",
+        "Holdtone    v" HOLDTONE_VERSION_SHORT,
     };
     return info;
 }
@@ -21,9 +23,10 @@ const ProgramInfo& BacktoneInfo() {
         "backtone",
         "smb.wav",
         ":/shell/backtone-icon.png",
-        {Blue, NearBlack, "Backtone v3.3.76", QRect(22, 11, 168, 195), ":/shell/backtone-logo.png"},
+        {Blue, NearBlack, "Backtone v" BACKTONE_VERSION, QRect(22, 11, 168, 195),
+         ":/shell/backtone-logo.png"},
         "Backtone",
-        "   Backtone     v3.3",
+        "   Backtone     v" BACKTONE_VERSION_SHORT,
     };
     return info;
 }
