@@ -1,5 +1,6 @@
-// Opens one window the way a trainer's main does, then prints, in nanoseconds of the
-// monotonic clock, when its first paint has reached the screen, and quits. Built once
+// Opens one window the way a trainer's main does, then prints when its first paint has
+// been handled, in nanoseconds of the monotonic clock, and the processor time the process
+// has used until then, and quits. Built once
 // per window: a bare QWidget of the trainers' size, Holdtone's and Backtone's mainForm.
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #if defined(OPEN_HOLDTONE) || defined(OPEN_BACKTONE)
@@ -55,7 +57,10 @@ int main(int argc, char** argv) {
     window->show();
     app.exec();
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    std::printf("%lld\n", static_cast<long long>(
-                              std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const long long painted_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    const long long cpu_ns = static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec;
+    std::printf("%lld %lld\n", painted_ns, cpu_ns);
     return 0;
 }
