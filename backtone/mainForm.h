@@ -130,5 +130,4 @@ private:
     void InitializeComponent();
     void ListenKey();
     void Synthesise(char symbol);
-    static bool IsSymbol(QChar c);
 };

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a step needs, only those missing.
-# Usage: scripts/deps.sh build|test|fuzz|images|pipewire
+# Usage: scripts/deps.sh build|test|fuzz|format|images|pipewire
 set -euo pipefail
 
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libpulse-dev fonts-liberation2 fonts-dejavu-core)
@@ -9,6 +9,7 @@ test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-uti
 fuzz_pkgs=(clang-14 libclang-rt-14-dev)
 # The end-to-end checks run against PipeWire's pulse server too.
 pipewire_pkgs=(pipewire pipewire-pulse wireplumber dbus-daemon)
+format_pkgs=(clang-format git)
 image_pkgs=(librsvg2-bin imagemagick)
 
 want=()
@@ -17,6 +18,7 @@ for step in "$@"; do
     build) want+=("${build_pkgs[@]}") ;;
     test) want+=("${build_pkgs[@]}" "${test_pkgs[@]}" "${pipewire_pkgs[@]}") ;;
     fuzz) want+=("${build_pkgs[@]}" "${fuzz_pkgs[@]}") ;;
+    format) want+=("${format_pkgs[@]}") ;;
     images) want+=("${image_pkgs[@]}") ;;
     pipewire) want+=("${pipewire_pkgs[@]}") ;;
     *) echo "deps.sh: unknown step '$step'" >&2; exit 2 ;;
