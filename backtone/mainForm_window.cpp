@@ -1,7 +1,9 @@
 // Building Backtone's window: controls, item lists, colours, focus order and wiring.
 
 #include "Colours.h"
+#include "ComboItems.h"
 #include "Controls.h"
+#include "Letters.h"
 #include "mainForm.h"
 
 #include "Look.h"
@@ -83,6 +85,7 @@ void SetUpComboBox(QComboBox* box, const QStringList& items, int selected, const
     box->completer()->setCompletionMode(QCompleter::InlineCompletion);
     box->setMaxVisibleItems(std::max(1, kDropDownHeight / box->fontMetrics().height()));
     box->setGeometry(place);
+    Shell::ShowOnlyItems(box);
 }
 
 // A read-only box whose characters carry their own colours.
@@ -371,7 +374,7 @@ bool mainForm::eventFilter(QObject* watched, QEvent* event) {
         for (const QChar c : key->text()) {
             inTextBox_KeyPress(c);
             if (c.isPrint()) {
-                inTextBox->insert(QString(c).toUpper());
+                inTextBox->insert(Shell::UpperCaseEach(QString(c)));
             }
         }
         return true;

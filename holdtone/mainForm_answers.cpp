@@ -2,6 +2,7 @@
 
 #include "mainForm.h"
 
+#include "AnswerLog.h"
 #include "Colours.h"
 #include "Controls.h"
 
@@ -51,14 +52,14 @@ void mainForm::CompString() {
     totalSymb = totalSymb + g;
     ShowText(total, QString::number(totalSymb));
     if (inSmb == rndString) {
-        Shell::AppendColoured(ctrRichTextBox, rndString, kBlack);
+        Shell::AppendUnbroken(ctrRichTextBox, rndString, kBlack);
         RandomChar();
         return;
     }
     for (int i = 0; i < g; ++i) {
         cmpChar = inSmb.mid(i, 1);
         cmpErr = rndString.mid(i, 1);
-        Shell::AppendColoured(ctrRichTextBox, cmpChar, cmpChar != cmpErr ? kRed : kBlack);
+        Shell::AppendUnbroken(ctrRichTextBox, cmpChar, cmpChar != cmpErr ? kRed : kBlack);
         if (cmpChar != cmpErr) {
             errorsSymb = errorsSymb + 1;
             ShowText(errors, QString::number(errorsSymb));

@@ -3,6 +3,7 @@
 #include "mainForm.h"
 
 #include "Colours.h"
+#include "ComboItems.h"
 #include "Controls.h"
 #include "Look.h"
 #include "ProgramInfo.h"
@@ -78,6 +79,7 @@ void PlaceCombo(QComboBox* combo, const QStringList& items, int x, int y, int w,
     combo->setCursor(Qt::PointingHandCursor);
     combo->lineEdit()->setCursor(Qt::PointingHandCursor);
     combo->setGeometry(x, y, w, h);
+    Shell::ShowOnlyItems(combo);
 }
 
 void MenuColours(QComboBox* combo) {

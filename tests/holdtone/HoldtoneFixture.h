@@ -3,6 +3,7 @@
 // What the Holdtone window tests share: a recording player, a private scratch
 // file, recorded waits and a seeded window.
 
+#include "AnswerLog.h"
 #include "Controls.h"
 #include "Sound.h"
 #include "Wave.h"
@@ -90,6 +91,9 @@ public:
             QTest::keyClick(form->inTextBox, c.toLatin1());
         }
     }
+
+    // The answer log as it reads, without the invisible joiners that keep groups whole.
+    QString Log() const { return form->ctrRichTextBox->toPlainText().remove(Shell::kWordJoiner); }
 
     QTemporaryDir dir;
     Recorder recorder;

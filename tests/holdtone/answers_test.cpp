@@ -2,26 +2,44 @@
 
 #include "HoldtoneFixture.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 using HoldtoneTest::Bench;
 
 namespace {
 
-// The log as (character, colour) pairs, read back one character at a time.
+// The log as (character, colour) pairs, read back one character at a time; the
+// invisible joiners that keep groups whole are left out.
 QList<QPair<QChar, QColor>> ReadLog(QTextEdit* box) {
     QList<QPair<QChar, QColor>> log;
     QTextCursor cursor(box->document());
     const QString text = box->toPlainText();
     for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == Shell::kWordJoiner) {
+            continue;
+        }
         cursor.setPosition(i + 1); // the format of the character before the cursor
         log.append({text[i], cursor.charFormat().foreground().color()});
     }
     return log;
+}
+
+// Types text into w as key presses carrying any character, also outside Latin-1.
+void TypeCharacters(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
 }
 
 QChar OtherThan(QChar c) {
@@ -50,6 +68,10 @@ private slots:
     void answerBoxLimits();
     void trainingSetBoxLimits_data();
     void trainingSetBoxLimits();
+    void trainingSetBoxUpperCasesOneForOne_data();
+    void trainingSetBoxUpperCasesOneForOne();
+    void logBreaksOnlyBetweenGroups_data();
+    void logBreaksOnlyBetweenGroups();
 };
 
 void AnswersTest::judging_data() {
@@ -86,7 +108,7 @@ void AnswersTest::judging() {
     QCOMPARE(w.total->text(), QString::number(group));
     QCOMPARE(w.errorsSymb, wrong);
     QCOMPARE(w.errors->text(), QString::number(wrong));
-    QCOMPARE(w.ctrRichTextBox->toPlainText(), typed.toUpper() + " ");
+    QCOMPARE(bench.Log(), typed.toUpper() + " ");
     QString missed;
     for (int i = 0; i < group; ++i) {
         if (typed.toUpper()[i] != played[i]) {
@@ -170,7 +192,7 @@ void AnswersTest::spaceRepeatsWithAutoOff() {
     bench.Type(played);
     QCOMPARE(w.totalSymb, 5);
     QCOMPARE(w.errorsSymb, 0);
-    QCOMPARE(w.ctrRichTextBox->toPlainText(), played + " ");
+    QCOMPARE(bench.Log(), played + " ");
 
     QTest::mouseClick(w.btnStartStop, Qt::LeftButton);
     QTest::mouseClick(w.cbCheckBox, Qt::LeftButton);
@@ -318,6 +340,113 @@ void AnswersTest::trainingSetBoxLimits() {
     QTest::keyClick(w.srcTextBox, 'q');
     QVERIFY(w.srcTextBox->toPlainText().endsWith("Q"));
     QCOMPARE(w.srcTextBox->toPlainText().size(), 50);
+}
+
+void AnswersTest::trainingSetBoxUpperCasesOneForOne_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("set"); // after Start; empty: the warning
+    QTest::newRow("typed sharp s") << "typed"
+                                   << "\u00DF"
+                                   << "\u00DF"
+                                   << "";
+    QTest::newRow("typed fi ligature") << "typed"
+                                       << "\uFB01"
+                                       << "\uFB01"
+                                       << "";
+    QTest::newRow("typed both") << "typed"
+                                << "\u00DF\uFB01"
+                                << "\u00DF\uFB01"
+                                << "";
+    QTest::newRow("typed word") << "typed"
+                                << "stra\u00DFe"
+                                << "STRA\u00DFE"
+                                << "AERST";
+    QTest::newRow("typed accents") << "typed"
+                                   << "\u00E9k\u00F6"
+                                   << "\u00C9K\u00D6"
+                                   << "K";
+    QTest::newRow("pasted word") << "pasted"
+                                 << "\uFB01x \u00DF/"
+                                 << "\uFB01X \u00DF/"
+                                 << "X/";
+}
+
+// "ß" and "ﬁ" have only a two-letter capital ("SS", "FI"); shown as such they would
+// add symbols the user never typed.
+void AnswersTest::trainingSetBoxUpperCasesOneForOne() {
+    QFETCH(QString, how);
+    QFETCH(QString, input);
+    QFETCH(QString, shown);
+    QFETCH(QString, set);
+    Bench bench;
+    mainForm& w = *bench.form;
+    w.srcTextBox->clear();
+    if (how == "typed") {
+        TypeCharacters(w.srcTextBox, input);
+    } else {
+        QApplication::clipboard()->setText(input);
+        w.srcTextBox->paste();
+    }
+    QCOMPARE(w.srcTextBox->toPlainText(), shown);
+    QTest::mouseClick(w.btnStartStop, Qt::LeftButton);
+    if (set.isEmpty()) {
+        QCOMPARE(w.flgSS, 0);
+        QCOMPARE(w.lblTst->text(), QString("No Symbols Training!!!"));
+    } else {
+        QCOMPARE(w.flgSS, 1);
+        QCOMPARE(w.srcTextBox->toPlainText(), set);
+    }
+}
+
+void AnswersTest::logBreaksOnlyBetweenGroups_data() {
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QString>("how"); // "right" or "wrong": every second symbol missed
+    QTest::newRow("slashes, answered right") << "A/B="
+                                             << "right";
+    QTest::newRow("slashes, answered wrong") << "A/B="
+                                             << "wrong";
+    QTest::newRow("all signs") << "K7/.,="
+                               << "right";
+}
+
+// A group split over two lines reads as two groups: lines may end only at the blank
+// that follows a group, whatever "/" and the other signs allow.
+void AnswersTest::logBreaksOnlyBetweenGroups() {
+    QFETCH(QString, set);
+    QFETCH(QString, how);
+    Bench bench;
+    mainForm& w = *bench.form;
+    bench.StartWith(set, 5);
+    QString expected;
+    for (int group = 0; group < 60; ++group) {
+        QString typed = w.rndString;
+        if (how == "wrong") {
+            for (int i = 1; i < typed.size(); i += 2) {
+                typed[i] = typed[i] == QChar('/') ? QChar('A') : QChar('/');
+            }
+        }
+        bench.Type(typed);
+        expected += typed + " ";
+    }
+    QCOMPARE(bench.Log(), expected);
+
+    QTextDocument* log = w.ctrRichTextBox->document();
+    const QTextBlock block = log->firstBlock();
+    log->documentLayout()->blockBoundingRect(block); // lays the block out
+    const QTextLayout* layout = block.layout();
+    QVERIFY2(layout->lineCount() > 3, "the log should fill several lines");
+    const QString text = block.text();
+    for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const QString shown =
+            text.mid(line.textStart(), line.textLength()).remove(Shell::kWordJoiner);
+        QVERIFY2(shown.endsWith(QChar(' ')),
+                 qPrintable(QString("line %1 ends inside a group: [%2]").arg(i).arg(shown)));
+        QVERIFY2(!shown.startsWith(QChar(' ')),
+                 qPrintable(QString("line %1: [%2]").arg(i).arg(shown)));
+    }
 }
 
 QTEST_MAIN(AnswersTest)

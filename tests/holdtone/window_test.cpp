@@ -14,6 +14,19 @@ using HoldtoneTest::Bench;
 
 namespace {
 
+// A key as the keyboard delivers it: to the open pop-up list (suggestions, drop-down)
+// if there is one, which passes it on, else to the focused control.
+void Press(Qt::Key key, char text = 0) {
+    QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                        : QApplication::focusWidget();
+    QVERIFY(target);
+    if (text) {
+        QTest::keyClick(target, text);
+    } else {
+        QTest::keyClick(target, key);
+    }
+}
+
 QStringList Items(const QComboBox* combo) {
     QStringList items;
     for (int i = 0; i < combo->count(); ++i) {
@@ -81,6 +94,8 @@ private slots:
     void disabledBoxesKeepTheirColours();
     void spaceClicksStartAtOnce();
     void pickingRandomRunsHandler();
+    void comboBoxShowsOnlyItsItems_data();
+    void comboBoxShowsOnlyItsItems();
     void aboutDialogIsModalAndClosesOnOk_data();
     void aboutDialogIsModalAndClosesOnOk();
 };
@@ -216,6 +231,109 @@ void WindowTest::pickingRandomRunsHandler() {
     QCOMPARE(w.rnd, 0);
     QCOMPARE(w.grSymb, 0);
     QCOMPARE(w.nSymb, 0);
+}
+
+void WindowTest::comboBoxShowsOnlyItsItems_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("leaveBy"); // "tab", "click" or "return"
+    QTest::addColumn<QString>("shown");   // after leaving
+    QTest::newRow("speed 999, Tab") << "wpm"
+                                    << "999"
+                                    << "tab"
+                                    << "20";
+    QTest::newRow("speed abc, click") << "wpm"
+                                      << "abc"
+                                      << "click"
+                                      << "20";
+    QTest::newRow("speed 999, Return") << "wpm"
+                                       << "999"
+                                       << "return"
+                                       << "20";
+    QTest::newRow("speed emptied, Tab") << "wpm"
+                                        << ""
+                                        << "tab"
+                                        << "20";
+    QTest::newRow("speed item 30, Tab") << "wpm"
+                                        << "30"
+                                        << "tab"
+                                        << "30";
+    QTest::newRow("speed item 99, suggestions open, Return") << "wpm"
+                                                             << "99"
+                                                             << "return"
+                                                             << "20";
+    QTest::newRow("tone 99, Tab") << "hz"
+                                  << "99"
+                                  << "tab"
+                                  << "700 Hz";
+    QTest::newRow("time abc, click") << "timer"
+                                     << "abc"
+                                     << "click"
+                                     << "   OFF";
+    QTest::newRow("pause 9 sec, Tab") << "pause"
+                                      << "9 sec"
+                                      << "tab"
+                                      << "0.0 sec";
+    QTest::newRow("group abc, none selected") << "group"
+                                              << "abc"
+                                              << "tab"
+                                              << " Random";
+    QTest::newRow("group item, selected") << "group"
+                                          << " 3 symb"
+                                          << "tab"
+                                          << " 3 symb";
+}
+
+// The box must show the value in effect: text that is no item goes back on leaving.
+void WindowTest::comboBoxShowsOnlyItsItems() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, leaveBy);
+    QFETCH(QString, shown);
+    Bench bench;
+    mainForm& w = *bench.form;
+    const QMap<QString, QComboBox*> boxes{{"wpm", w.wpmComboBox},
+                                          {"hz", w.hzComboBox},
+                                          {"timer", w.timerComboBox},
+                                          {"pause", w.pauseComboBox},
+                                          {"group", w.grComboBox}};
+    QComboBox* combo = boxes.value(box);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    combo->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(combo));
+    const double dPoint_ms = w.dPoint_ms;
+    const double frequency = w.frequency;
+    combo->lineEdit()->selectAll();
+    Press(Qt::Key_Backspace);
+    for (const QChar c : typed) {
+        Press(Qt::Key_unknown, c.toLatin1());
+    }
+    QCOMPARE(combo->currentText(), typed);
+    if (leaveBy == "tab") {
+        Press(Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != combo);
+    } else if (leaveBy == "click") {
+        if (QWidget* list = QApplication::activePopupWidget()) {
+            list->close(); // a click outside a pop-up list only closes it
+        }
+        w.btnDefault->setFocus(Qt::MouseFocusReason);
+    } else {
+        Press(Qt::Key_Return);
+    }
+    QCOMPARE(combo->currentText(), shown);
+    // What the box shows is the selection, and the selection is what is in effect.
+    const int selected = combo->currentIndex();
+    if (selected >= 0) {
+        QCOMPARE(combo->itemText(selected), shown);
+    }
+    if (box == "wpm") {
+        QCOMPARE(w.dPoint_ms, shown == typed ? 1200.0 / typed.toInt() : dPoint_ms);
+    } else if (box == "hz") {
+        QCOMPARE(w.frequency, frequency);
+    } else if (box == "group") {
+        QCOMPARE(w.rnd, selected < 0 ? 0 : selected);
+    }
 }
 
 void WindowTest::aboutDialogIsModalAndClosesOnOk_data() {
