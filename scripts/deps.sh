@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a step needs, only those missing.
-# Usage: scripts/deps.sh build|test|fuzz|images
+# Usage: scripts/deps.sh build|test|fuzz|format|images
 set -euo pipefail
 
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev fonts-liberation2 fonts-dejavu-core)
@@ -8,6 +8,7 @@ test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-uti
            pulseaudio pulseaudio-utils desktop-file-utils appstream python3
            lintian man-db groff-base)
 fuzz_pkgs=(clang-14 libclang-rt-14-dev)
+format_pkgs=(clang-format git)
 image_pkgs=(librsvg2-bin imagemagick)
 
 want=()
@@ -16,6 +17,7 @@ for step in "$@"; do
     build) want+=("${build_pkgs[@]}") ;;
     test) want+=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
     fuzz) want+=("${build_pkgs[@]}" "${fuzz_pkgs[@]}") ;;
+    format) want+=("${format_pkgs[@]}") ;;
     images) want+=("${image_pkgs[@]}") ;;
     *) echo "deps.sh: unknown step '$step'" >&2; exit 2 ;;
     esac

@@ -1,77 +1,67 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Upper case one character for one, and what normalisation keeps of other letters.
 
-#include "Colours.h"
 #include "Letters.h"
+#include "Symbols.h"
 
-#include <QtTest>
+#include <QString>
+#include <gtest/gtest.h>
+#include <string>
 
-class LettersTest : public QObject {
-    Q_OBJECT
+#include "QtPrinters.h"
 
-private slots:
-    void upperCaseEach_data();
-    void upperCaseEach();
-    void normalisationDropsOtherLetters_data();
-    void normalisationDropsOtherLetters();
+namespace {
+
+struct LettersCase {
+    const char* name;
+    QString text;
+    QString expected;
 };
 
-void LettersTest::upperCaseEach_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("upper");
-    QTest::newRow("a to z") << "abcdefghijklmnopqrstuvwxyz"
-                            << "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    QTest::newRow("symbols unchanged") << "0123456789.,/= ;-\n"
-                                       << "0123456789.,/= ;-\n";
-    QTest::newRow("sharp s stays") << "stra\u00DFe"
-                                   << "STRA\u00DFE";
-    QTest::newRow("fi ligature stays") << "\uFB01x"
-                                       << "\uFB01X";
-    QTest::newRow("n with apostrophe stays") << "\u0149"
-                                             << "\u0149";
-    QTest::newRow("accents take their capital") << "\u00E9\u00F6\u00E7"
-                                                << "\u00C9\u00D6\u00C7";
-    QTest::newRow("cyrillic") << "\u0436\u0451"
-                              << "\u0416\u0401";
-    QTest::newRow("final sigma") << "\u03C2"
-                                 << "\u03A3";
-    QTest::newRow("outside the BMP")
-        << QString::fromUcs4(U"\U00010428a") << QString::fromUcs4(U"\U00010400A");
-    QTest::newRow("lone surrogate kept")
-        << QString(QChar(0xD801)) + "a" << QString(QChar(0xD801)) + "A";
+class UpperCaseEach : public ::testing::TestWithParam<LettersCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    , UpperCaseEach,
+    ::testing::Values(
+        LettersCase{"AToZ", "abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+        LettersCase{"SymbolsUnchanged", "0123456789.,/= ;-\n", "0123456789.,/= ;-\n"},
+        LettersCase{"SharpSStays", QString::fromUtf8("stra\u00DFe"),
+                    QString::fromUtf8("STRA\u00DFE")},
+        LettersCase{"FiLigatureStays", QString::fromUtf8("\uFB01x"), QString::fromUtf8("\uFB01X")},
+        LettersCase{"NWithApostropheStays", QString::fromUtf8("\u0149"),
+                    QString::fromUtf8("\u0149")},
+        LettersCase{"AccentsTakeTheirCapital", QString::fromUtf8("\u00E9\u00F6\u00E7"),
+                    QString::fromUtf8("\u00C9\u00D6\u00C7")},
+        LettersCase{"Cyrillic", QString::fromUtf8("\u0436\u0451"),
+                    QString::fromUtf8("\u0416\u0401")},
+        LettersCase{"FinalSigma", QString::fromUtf8("\u03C2"), QString::fromUtf8("\u03A3")},
+        LettersCase{"OutsideTheBmp", QString::fromUcs4(U"\U00010428a"),
+                    QString::fromUcs4(U"\U00010400A")},
+        LettersCase{"LoneSurrogateKept", QString(QChar(0xD801)) + "a",
+                    QString(QChar(0xD801)) + "A"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(UpperCaseEach, OneCharacterForOne) {
+    const QString result = Shell::UpperCaseEach(GetParam().text);
+    EXPECT_EQ(result, GetParam().expected);
+    EXPECT_EQ(result.size(), GetParam().text.size());
 }
 
-void LettersTest::upperCaseEach() {
-    QFETCH(QString, text);
-    QFETCH(QString, upper);
-    const QString result = Shell::UpperCaseEach(text);
-    QCOMPARE(result, upper);
-    QCOMPARE(result.size(), text.size());
+class NormaliseOtherLetters : public ::testing::TestWithParam<LettersCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    , NormaliseOtherLetters,
+    ::testing::Values(LettersCase{"SharpS", QString::fromUtf8("\u00DF"), ""},
+                      LettersCase{"FiLigature", QString::fromUtf8("\uFB01"), ""},
+                      LettersCase{"WordWithSharpS", QString::fromUtf8("stra\u00DFe"), "AERST"},
+                      LettersCase{"UpperCasedWord", QString::fromUtf8("STRA\u00DFE"), "AERST"},
+                      LettersCase{"LigatureAndX", QString::fromUtf8("\uFB01x"), "X"},
+                      LettersCase{"AccentedLetters", QString::fromUtf8("\u00E9\u00C9e"), "E"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(NormaliseOtherLetters, DropOut) {
+    EXPECT_EQ(Shell::Normalise(GetParam().text), GetParam().expected);
+    EXPECT_EQ(Shell::Normalise(Shell::UpperCaseEach(GetParam().text)), GetParam().expected);
 }
 
-void LettersTest::normalisationDropsOtherLetters_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("symbols");
-    QTest::newRow("sharp s") << "\u00DF"
-                             << "";
-    QTest::newRow("fi ligature") << "\uFB01"
-                                 << "";
-    QTest::newRow("word with sharp s") << "stra\u00DFe"
-                                       << "AERST";
-    QTest::newRow("upper-cased word") << "STRA\u00DFE"
-                                      << "AERST";
-    QTest::newRow("ligature and x") << "\uFB01x"
-                                    << "X";
-    QTest::newRow("accented letters") << "\u00E9\u00C9e"
-                                      << "E";
-}
-
-void LettersTest::normalisationDropsOtherLetters() {
-    QFETCH(QString, text);
-    QFETCH(QString, symbols);
-    QCOMPARE(Shell::Normalise(text), symbols);
-    QCOMPARE(Shell::Normalise(Shell::UpperCaseEach(text)), symbols);
-}
-
-QTEST_MAIN(LettersTest)
-#include "letters_test.moc"
+} // namespace
