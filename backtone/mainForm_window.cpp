@@ -6,6 +6,7 @@
 #include "ControlSetUp.h"
 #include "Controls.h"
 #include "Fonts.h"
+#include "Letters.h"
 #include "Palette.h"
 #include "ProgramInfo.h"
 #include "Symbols.h"
@@ -286,7 +287,7 @@ bool mainForm::eventFilter(QObject* watched, QEvent* event) {
     for (const QChar c : typed.text) {
         inTextBox_KeyPress(c);
         if (c.isPrint()) {
-            inTextBox->insert(QString(c).toUpper());
+            inTextBox->insert(Shell::UpperCaseEach(QString(c)));
         }
     }
     return true;

@@ -5,7 +5,8 @@ set -euo pipefail
 
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libpulse-dev fonts-liberation2 fonts-dejavu-core)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
-           pulseaudio pulseaudio-utils desktop-file-utils appstream python3)
+           pulseaudio pulseaudio-utils desktop-file-utils appstream python3
+           lintian man-db groff-base)
 fuzz_pkgs=(clang-14 libclang-rt-14-dev)
 # The end-to-end checks run against PipeWire's pulse server too.
 pipewire_pkgs=(pipewire pipewire-pulse wireplumber dbus-daemon)
@@ -34,5 +35,8 @@ done
 echo "Installing missing Debian packages: ${missing[*]}"
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another install may be running on the same machine: wait up to 600 s for its lock.
+wait_lock=(-o DPkg::Lock::Timeout=600)
+"${sudo_cmd[@]}" apt-get "${wait_lock[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get "${wait_lock[@]}" install -y -qq \
+    --no-install-recommends "${missing[@]}"

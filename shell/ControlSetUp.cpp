@@ -1,5 +1,6 @@
 #include "ControlSetUp.h"
 
+#include "ComboItems.h"
 #include "Controls.h"
 #include "Fonts.h"
 #include "Palette.h"
@@ -77,6 +78,7 @@ void SetUpComboBox(QComboBox* box, const QStringList& items, int selected, const
     // drop-down list before it is ever opened.
     box->setMaxVisibleItems(std::max(1, kDropDownHeight / box->fontMetrics().height()));
     box->setGeometry(place);
+    ShowOnlyItems(box);
 }
 
 void MenuColours(QComboBox* box) {
