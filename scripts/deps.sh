@@ -8,7 +8,7 @@ test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-uti
            pulseaudio pulseaudio-utils desktop-file-utils appstream python3
            lintian man-db groff-base)
 fuzz_pkgs=(clang-14 libclang-rt-14-dev)
-# The end-to-end checks run against PipeWire's pulse server too.
+# The end-to-end scripts run against PipeWire: E2E_SOUND_SERVER=pipewire (not in the suite).
 pipewire_pkgs=(pipewire pipewire-pulse wireplumber dbus-daemon)
 format_pkgs=(clang-format git)
 image_pkgs=(librsvg2-bin imagemagick)
@@ -17,7 +17,7 @@ want=()
 for step in "$@"; do
     case "$step" in
     build) want+=("${build_pkgs[@]}") ;;
-    test) want+=("${build_pkgs[@]}" "${test_pkgs[@]}" "${pipewire_pkgs[@]}") ;;
+    test) want+=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
     fuzz) want+=("${build_pkgs[@]}" "${fuzz_pkgs[@]}") ;;
     format) want+=("${format_pkgs[@]}") ;;
     images) want+=("${image_pkgs[@]}") ;;
