@@ -13,6 +13,7 @@
 #include "abtForm.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,7 +46,7 @@ void SetUpPicture(QLabel* picture, const QRect& place) {
 
 mainForm::mainForm(QWidget* parent)
     : QWidget(parent), validChar(Shell::ValidChar()), rndSrc(Shell::ClockSeed()),
-      restartProgram(&mainForm::RestartProcess) {
+      restartProgram([this] { RestartProcess(QCoreApplication::applicationFilePath()); }) {
     InitializeComponent();
 }
 

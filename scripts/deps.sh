@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a step needs, only those missing.
-# Usage: scripts/deps.sh build|test|fuzz|format|images
+# Usage: scripts/deps.sh build|test|fuzz|format|images|pipewire
 set -euo pipefail
 
-build_pkgs=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev fonts-liberation2 fonts-dejavu-core)
+build_pkgs=(cmake g++ make pkg-config qt6-base-dev libpulse-dev fonts-liberation2 fonts-dejavu-core)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
            pulseaudio pulseaudio-utils desktop-file-utils appstream python3
            lintian man-db groff-base)
 fuzz_pkgs=(clang-14 libclang-rt-14-dev)
+# The end-to-end checks run against PipeWire's pulse server too.
+pipewire_pkgs=(pipewire pipewire-pulse wireplumber dbus-daemon)
 format_pkgs=(clang-format git)
 image_pkgs=(librsvg2-bin imagemagick)
 
@@ -15,10 +17,11 @@ want=()
 for step in "$@"; do
     case "$step" in
     build) want+=("${build_pkgs[@]}") ;;
-    test) want+=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
+    test) want+=("${build_pkgs[@]}" "${test_pkgs[@]}" "${pipewire_pkgs[@]}") ;;
     fuzz) want+=("${build_pkgs[@]}" "${fuzz_pkgs[@]}") ;;
     format) want+=("${format_pkgs[@]}") ;;
     images) want+=("${image_pkgs[@]}") ;;
+    pipewire) want+=("${pipewire_pkgs[@]}") ;;
     *) echo "deps.sh: unknown step '$step'" >&2; exit 2 ;;
     esac
 done

@@ -8,9 +8,12 @@
 #include "Wave.h"
 #include "abtForm.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <gtest/gtest.h>
 
@@ -131,6 +134,27 @@ TEST(Program, PrepareApplicationSetsScratchFile) {
     ASSERT_EQ(WaveBld::ScratchFile(), std::string("mem.wav"));
     ASSERT_EQ(QApplication::applicationName(), QString("holdtone"));
     ASSERT_TRUE(!QApplication::windowIcon().isNull());
+}
+
+// Started in a directory that takes no file (here /proc): the sound goes to the per-user
+// cache directory.
+TEST(Program, UnwritableWorkingDirectoryFallsBackToTheCache) {
+    QTemporaryDir cache;
+    ASSERT_TRUE(cache.isValid());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    const QString home = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral("/proc")));
+    Shell::PrepareApplication(*qApp, Shell::BacktoneInfo());
+    const std::vector<int> samples(441, 1000);
+    WaveBld::Wave().SaveWave(samples.data(), static_cast<int>(samples.size()), 44100);
+    QDir::setCurrent(home);
+    qunsetenv("XDG_CACHE_HOME");
+    const QString expected = cache.filePath(QStringLiteral("backtone/smb.wav"));
+    EXPECT_EQ(QString::fromStdString(WaveBld::ScratchFile()), expected);
+    std::vector<std::int16_t> kept;
+    EXPECT_TRUE(WaveBld::ReadWaveFile(expected.toStdString(), kept));
+    EXPECT_EQ(kept.size(), samples.size());
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/smb.wav")));
 }
 
 } // namespace
