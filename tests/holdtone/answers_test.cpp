@@ -1,5 +1,6 @@
 // Answer checking through real keys: judging, the coloured log, the error list, Copy and Move.
 
+#include "Cases.h"
 #include "Window.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -48,8 +49,7 @@ const JudgingCase kJudgingCases[] = {
 
 class Judging : public Window, public ::testing::WithParamInterface<JudgingCase> {};
 
-INSTANTIATE_TEST_SUITE_P(, Judging, ::testing::ValuesIn(kJudgingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, Judging, ::testing::ValuesIn(kJudgingCases), TestCommon::ByName());
 
 TEST_P(Judging, Holds) {
     const int group = GetParam().group;
@@ -279,7 +279,7 @@ class TrainingSetBoxLimits : public Window,
                              public ::testing::WithParamInterface<TrainingSetBoxLimitsCase> {};
 
 INSTANTIATE_TEST_SUITE_P(, TrainingSetBoxLimits, ::testing::ValuesIn(kTrainingSetBoxLimitsCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestCommon::ByName());
 
 TEST_P(TrainingSetBoxLimits, Holds) {
     const QString how = GetParam().how;

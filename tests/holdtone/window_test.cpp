@@ -1,5 +1,6 @@
 // The window as built: starting state, item lists, focus, accessible names, the About dialog.
 
+#include "Cases.h"
 #include "Window.h"
 #include "abtForm.h"
 
@@ -299,7 +300,7 @@ class AboutDialogIsModalAndClosesOnOk
 
 INSTANTIATE_TEST_SUITE_P(, AboutDialogIsModalAndClosesOnOk,
                          ::testing::ValuesIn(kAboutDialogIsModalAndClosesOnOkCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestCommon::ByName());
 
 TEST_P(AboutDialogIsModalAndClosesOnOk, Holds) {
     const QString closeBy = GetParam().closeBy;

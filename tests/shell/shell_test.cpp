@@ -1,5 +1,6 @@
 // The shared shell: the About dialog of each program, fonts, program values, entry set-up.
 
+#include "Cases.h"
 #include "Fonts.h"
 #include "Program.h"
 #include "ProgramInfo.h"
@@ -40,7 +41,7 @@ const AboutCase kAboutCases[] = {
 class AboutDialogLayout : public ::testing::TestWithParam<AboutCase> {};
 
 INSTANTIATE_TEST_SUITE_P(, AboutDialogLayout, ::testing::ValuesIn(kAboutCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestCommon::ByName());
 
 TEST_P(AboutDialogLayout, ShowsTheProgramsValues) {
     const AboutCase& c = GetParam();
@@ -115,8 +116,7 @@ const FontCase kFontCases[] = {
 
 class Fonts : public ::testing::TestWithParam<FontCase> {};
 
-INSTANTIATE_TEST_SUITE_P(, Fonts, ::testing::ValuesIn(kFontCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, Fonts, ::testing::ValuesIn(kFontCases), TestCommon::ByName());
 
 TEST_P(Fonts, NameTheirFamilyThenAFallback) {
     const int face = GetParam().face;
