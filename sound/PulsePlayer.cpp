@@ -240,36 +240,47 @@ private:
         return stream_ != nullptr && pa_stream_get_state(stream_) == PA_STREAM_READY;
     }
 
-    // The new sound replaces whatever the server still holds. A sound that cannot be heard
-    // now (suspended output, unresponsive server) is dropped rather than played late.
+    // The new sound replaces whatever the server still holds. It is written at the server's
+    // read index, so it starts with the next sample played: a flush before a write at the write
+    // index would let the server read on between the two and drop the sound's first
+    // milliseconds. The write only covers its own length, so it is padded with silence over
+    // whatever is left of a longer earlier sound. A sound that cannot be heard now (suspended
+    // output, unresponsive server) is dropped rather than played late.
     void Start(Samples samples) {
         const bool stalled = !sent_.empty() && Clock::now() - sent_.front().at > kStallAfter;
         if (stalled || pa_stream_is_suspended(stream_) == 1) {
             Silence();
             return;
         }
-        Silence();
+        if (samples.size() < lastSound_) {
+            samples.resize(lastSound_, 0);
+        }
+        lastSound_ = samples.size();
         rest_ = std::move(samples);
         restAt_ = 0;
+        atReadIndex_ = true;
         Feed(kWholeSamples * sizeof(std::int16_t));
     }
 
     void Silence() {
         rest_.clear();
         restAt_ = 0;
+        lastSound_ = 0;
         if (Ready()) {
             Track(pa_stream_flush(stream_, nullptr, nullptr));
         }
     }
 
-    // Writes up to maxBytes of what is left of the sound.
+    // Writes up to maxBytes of what is left of the sound: its start at the read index, the
+    // rest after what was written before.
     void Feed(std::size_t maxBytes) {
         const std::size_t n = std::min(rest_.size() - restAt_, maxBytes / sizeof(std::int16_t));
         if (n == 0) {
             return;
         }
         pa_stream_write(stream_, rest_.data() + restAt_, n * sizeof(std::int16_t), nullptr, 0,
-                        PA_SEEK_RELATIVE);
+                        atReadIndex_ ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE);
+        atReadIndex_ = false;
         restAt_ += n;
         if (restAt_ == rest_.size()) {
             rest_.clear();
@@ -342,6 +353,7 @@ private:
         dropWanted_ = false;
         connectStarted_.reset();
         pending_.reset();
+        lastSound_ = 0;
         rest_.clear();
         restAt_ = 0;
         for (const Sent& sent : sent_) {
@@ -384,6 +396,10 @@ private:
     std::optional<Pending> pending_;
     Samples rest_; // the sound being handed over
     std::size_t restAt_ = 0;
+    bool atReadIndex_ = false; // the next write starts a new sound
+    // Samples of the last sound started since the last flush: the most the server can still
+    // hold of it.
+    std::size_t lastSound_ = 0;
     std::deque<Sent> sent_; // requests the server has not answered yet, oldest first
     bool dropWanted_ = false;
 };
