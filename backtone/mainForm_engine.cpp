@@ -1,6 +1,7 @@
 // The echo trainer's exercise: Start/Stop, drawing and judging characters,
 // the error list, the countdown, the settings and the training-set buttons.
 
+#include "Accessibility.h"
 #include "Colours.h"
 #include "Controls.h"
 #include "Settings.h"
@@ -74,8 +75,10 @@ void mainForm::Start() {
     ctrRichTextBox->clear();
     totalSymb = 0;
     total->setText(QStringLiteral("0"));
+    Shell::NameByValue(total, QStringLiteral("Total"));
     errorsSymb = 0;
     errors->setText(QStringLiteral("0"));
+    Shell::NameByValue(errors, QStringLiteral("Errors"));
     errChar = 0;
     sp = 0;
     srcText = srcTextBox->toPlainText();
@@ -91,6 +94,7 @@ void mainForm::Start() {
     inTextBox->setFocus();
     lblSec->setText(QStringLiteral("00"));
     lblMin->setText(QStringLiteral("00"));
+    Shell::NameCountdown(lblMin, lblT, lblSec);
     if (tim != 0) {
         timer1->setInterval(1000); // ms
         second = tim;
@@ -163,10 +167,13 @@ void mainForm::inTextBox_KeyPress(QChar keyChar) {
     inSmb = QString(smbTx);
     totalSymb = totalSymb + 1;
     total->setText(QString::number(totalSymb));
+    Shell::NameByValue(total, QStringLiteral("Total"));
     inTextBox->setText(QString());
     if (smbTx != QLatin1Char(rndChar)) {
         errorsSymb = errorsSymb + 1;
         errors->setText(QString::number(errorsSymb));
+        Shell::NameByValue(errors, QStringLiteral("Errors"));
+        Shell::LogVerdict(ctrRichTextBox, Shell::Verdict(*inSmb, QString(QLatin1Char(rndChar))));
         errChar = 1;
         if (sp == 0) {
             sp = 1;
@@ -179,6 +186,7 @@ void mainForm::inTextBox_KeyPress(QChar keyChar) {
         PlaySymbol();
         return;
     }
+    Shell::LogVerdict(ctrRichTextBox, Shell::Verdict(*inSmb, *inSmb));
     if (errChar == 1) {
         errChar = 0;
         sp = 0;
@@ -199,10 +207,15 @@ void mainForm::ErrBox() {
 }
 
 void mainForm::timer1_Tick() {
-    if (Shell::CountdownTick(second, min, sec, lblMin, lblSec)) {
+    const bool over = Shell::CountdownTick(second, min, sec, lblMin, lblSec);
+    Shell::NameCountdown(lblMin, lblT, lblSec);
+    if (over) {
         timer1->stop();
         timer2->stop();
         Stop();
+        // The results, not Start: the next key (Space repeats a character) must not
+        // start a new exercise and wipe them.
+        ctrRichTextBox->setFocus();
     }
 }
 
@@ -247,6 +260,9 @@ void mainForm::btnMove_Click() {
     errRichTextBox->setPlainText(QString());
     btnMove->setEnabled(false);
     btnCopy->setEnabled(false);
+    if (flgSS == 1) {
+        inTextBox->setFocus(); // answering goes on; Space must not reach another button
+    }
 }
 
 void mainForm::btnDefault_Click() {
@@ -255,4 +271,7 @@ void mainForm::btnDefault_Click() {
 
 void mainForm::btnClear_Click() {
     srcTextBox->setPlainText(QString());
+    if (flgSS == 1) {
+        inTextBox->setFocus(); // answering goes on; Space must not reach another button
+    }
 }

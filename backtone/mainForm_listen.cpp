@@ -1,5 +1,6 @@
 // Listen mode: every symbol key is played and shown; leaving it restarts the program.
 
+#include "Accessibility.h"
 #include "Colours.h"
 #include "Controls.h"
 #include "mainForm.h"
@@ -47,7 +48,9 @@ void mainForm::rbListen_Click() {
     ctrRichTextBox->clear();
     inTextBox->setEnabled(true);
     inTextBox->setText(QString());
-    inTextBox->setFocus();
+    // Also when listen mode was chosen with an arrow key, which leaves the focus on
+    // the radio button after clicking it.
+    Shell::FocusAfterEvent(inTextBox);
 }
 
 void mainForm::ListenKey() {
@@ -72,7 +75,11 @@ void mainForm::ListenKey() {
 }
 
 void mainForm::rbTest_Click() {
-    restartProgram();
+    // Only leaving listen mode restarts; in training mode a click would only lose
+    // the learner's results. Listen mode is the one that hides the training-set panel.
+    if (panel->isHidden()) {
+        restartProgram();
+    }
 }
 
 void mainForm::RestartProcess() {

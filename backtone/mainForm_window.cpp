@@ -1,5 +1,6 @@
 // Building Backtone's window: controls, item lists, colours, focus order and wiring.
 
+#include "Accessibility.h"
 #include "Colours.h"
 #include "Controls.h"
 #include "mainForm.h"
@@ -198,7 +199,6 @@ void mainForm::InitializeComponent() {
 
     SetUpButton(btnStartStop, QStringLiteral("Start"), QRect(633, 499, 75, 30));
     Shell::SetTextColour(btnStartStop, kBlue, false);
-    btnStartStop->setAccessibleName(QStringLiteral("Start or stop the exercise"));
     connect(btnStartStop, &QPushButton::clicked, this, &mainForm::btnStartStop_Click);
 
     // Bare selection circles; their captions are separate labels.
@@ -219,6 +219,7 @@ void mainForm::InitializeComponent() {
     SetUpRichTextBox(ctrRichTextBox, QRect(42, 123, 539, 320), MakeFont(Face::Mono, 16.2, true));
     ctrRichTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ctrRichTextBox->setAccessibleName(QStringLiteral("Answers"));
+    Shell::MakeReadable(ctrRichTextBox);
 
     SetUpLabel(lblMode, QStringLiteral("Mode:"), 513, 22, sans12);
     for (QLabel* caption : {lblListen, lblTest, lblMode}) {
@@ -227,11 +228,11 @@ void mainForm::InitializeComponent() {
     SetUpLabel(lblTotal, QStringLiteral("Total:"), 100, 87, sans13_8);
     SetUpLabel(total, QStringLiteral("0"), 168, 86, mono16_2, kWidestCount);
     Shell::SetTextColour(total, kBlue);
-    total->setAccessibleName(QStringLiteral("Total answers"));
+    Shell::NameByValue(total, QStringLiteral("Total"));
     SetUpLabel(lblErrors, QStringLiteral("Errors:"), 437, 86, sans13_8);
     SetUpLabel(errors, QStringLiteral("0"), 517, 85, mono16_2, kWidestCount);
     Shell::SetTextColour(errors, kErrorsRed);
-    errors->setAccessibleName(QStringLiteral("Wrong answers"));
+    Shell::NameByValue(errors, QStringLiteral("Errors"));
     SetUpLabel(lblRprtSound, QStringLiteral("Spacebar - Repeat sound"), 189, 524, sans10_8);
 
     SetUpLabel(lblAbout, QStringLiteral("?"), 963, 6, sans13_8);
@@ -246,13 +247,11 @@ void mainForm::InitializeComponent() {
     // and the separator lblT alone shows (and blinks) the colon.
     SetUpLabel(lblMin, QStringLiteral("00"), 242, 30, mono22_2);
     Shell::SetTextColour(lblMin, kBlack);
-    lblMin->setAccessibleName(QStringLiteral("Minutes left"));
     SetUpLabel(lblT, QStringLiteral(":"), 294, 27, MakeFont(Face::Mono, 22.2, true));
     Shell::SetTextColour(lblT, kBlack);
-    lblT->setAccessibleName(QStringLiteral("Countdown separator"));
     SetUpLabel(lblSec, QStringLiteral("00"), 321, 29, mono22_2);
     Shell::SetTextColour(lblSec, kBlack);
-    lblSec->setAccessibleName(QStringLiteral("Seconds left"));
+    Shell::NameCountdown(lblMin, lblT, lblSec);
 
     SetUpComboBox(timerComboBox, Shell::TimeLimitItems(), 0, QRect(105, 40, 86, 28));
     timerComboBox->setAccessibleName(QStringLiteral("Time limit"));
@@ -283,6 +282,7 @@ void mainForm::InitializeComponent() {
     errRichTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Shell::SetTextColour(errRichTextBox, kGreen);
     errRichTextBox->setAccessibleName(QStringLiteral("Erroneous symbols"));
+    Shell::MakeReadable(errRichTextBox);
     SetUpButton(btnCopy, QStringLiteral("↓ Copy ↓"), QRect(15, 98, 85, 30));
     Shell::SetTextColour(btnCopy, kGreen, false);
     btnCopy->setEnabled(false);
@@ -330,13 +330,18 @@ void mainForm::InitializeComponent() {
         w->raise();
     }
 
+    Shell::LinkCaption(lblWpm, wpmComboBox, QStringLiteral("Speed, words per minute"));
+    Shell::LinkCaption(lblHz, hzComboBox, QStringLiteral("Tone pitch"));
+    Shell::LinkCaption(lblCT, timerComboBox, QStringLiteral("Time limit"));
+    Shell::LinkCaption(lblTest, rbTest);
+    Shell::LinkCaption(lblListen, rbListen);
+    Shell::LinkCaption(label1, errRichTextBox);
+    Shell::LinkCaption(lblTst, srcTextBox);
+
     // Focus order; disabled and hidden controls are skipped.
-    const QList<QWidget*> focusOrder{
-        btnStartStop,  wpmComboBox, hzComboBox, inTextBox,      rbTest,  rbListen,   ctrRichTextBox,
-        timerComboBox, btnCopy,     srcTextBox, errRichTextBox, btnMove, btnDefault, btnClear};
-    for (qsizetype i = 1; i < focusOrder.size(); ++i) {
-        setTabOrder(focusOrder[i - 1], focusOrder[i]);
-    }
+    focusOrder = {btnStartStop,   wpmComboBox,    hzComboBox,    inTextBox, rbTest,
+                  rbListen,       ctrRichTextBox, timerComboBox, btnCopy,   srcTextBox,
+                  errRichTextBox, btnMove,        btnDefault,    btnClear};
 
     // The window itself.
     QPalette look = palette();
@@ -377,6 +382,10 @@ bool mainForm::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool mainForm::focusNextPrevChild(bool next) {
+    return Shell::MoveFocus(focusOrder, next) || QWidget::focusNextPrevChild(next);
 }
 
 void mainForm::lblAbout_Click() {

@@ -2,6 +2,7 @@
 
 #include "mainForm.h"
 
+#include "Accessibility.h"
 #include "Colours.h"
 #include "Controls.h"
 
@@ -50,6 +51,8 @@ void mainForm::CompString() {
     const int g = grSymb;
     totalSymb = totalSymb + g;
     ShowText(total, QString::number(totalSymb));
+    Shell::NameByValue(total, "Total");
+    Shell::LogVerdict(ctrRichTextBox, Shell::Verdict(inSmb, rndString));
     if (inSmb == rndString) {
         Shell::AppendColoured(ctrRichTextBox, rndString, kBlack);
         RandomChar();
@@ -62,6 +65,7 @@ void mainForm::CompString() {
         if (cmpChar != cmpErr) {
             errorsSymb = errorsSymb + 1;
             ShowText(errors, QString::number(errorsSymb));
+            Shell::NameByValue(errors, "Errors");
             ErrBox();
         }
     }
@@ -74,6 +78,9 @@ void mainForm::ErrBox() {
 
 void mainForm::btnCopy_Click() {
     srcTextBox->setPlainText(srcTextBox->toPlainText() + errRichTextBox->toPlainText());
+    if (flgSS == 1) {
+        inTextBox->setFocus(); // typing goes on; Space must not reach Stop
+    }
 }
 
 void mainForm::btnMove_Click() {
@@ -81,4 +88,7 @@ void mainForm::btnMove_Click() {
     errRichTextBox->clear();
     btnMove->setEnabled(false);
     btnCopy->setEnabled(false);
+    if (flgSS == 1) {
+        inTextBox->setFocus(); // typing goes on; Space must not reach Stop
+    }
 }

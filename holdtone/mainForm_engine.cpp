@@ -2,6 +2,7 @@
 
 #include "mainForm.h"
 
+#include "Accessibility.h"
 #include "Colours.h"
 #include "Controls.h"
 #include "Settings.h"
@@ -56,8 +57,10 @@ void mainForm::Start() {
     ctrRichTextBox->clear();
     totalSymb = 0;
     ShowText(total, "0");
+    Shell::NameByValue(total, "Total");
     errorsSymb = 0;
     ShowText(errors, "0");
+    Shell::NameByValue(errors, "Errors");
     Shell::SetTextColour(btnStartStop, kRed, false);
     btnStartStop->setText("Stop");
     inSmb.clear();
@@ -73,6 +76,7 @@ void mainForm::Start() {
     inTextBox->setFocus();
     ShowText(lblSec, "00");
     ShowText(lblMin, "00");
+    Shell::NameCountdown(lblMin, lblT, lblSec);
     if (tim != 0) {
         timer1->setInterval(kCountdown_ms);
         second = tim;
@@ -156,10 +160,15 @@ void mainForm::PlaySymbol() {
 }
 
 void mainForm::timer1_Tick() {
-    if (Shell::CountdownTick(second, min, sec, lblMin, lblSec)) {
+    const bool over = Shell::CountdownTick(second, min, sec, lblMin, lblSec);
+    Shell::NameCountdown(lblMin, lblT, lblSec);
+    if (over) {
         timer1->stop();
         timer2->stop();
         Stop();
+        // The results, not Start: the next key (Space repeats a group) must not
+        // start a new exercise and wipe them.
+        ctrRichTextBox->setFocus();
     }
 }
 

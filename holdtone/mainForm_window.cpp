@@ -2,6 +2,7 @@
 
 #include "mainForm.h"
 
+#include "Accessibility.h"
 #include "Colours.h"
 #include "Controls.h"
 #include "Look.h"
@@ -132,6 +133,7 @@ void mainForm::InitializeComponent() {
     ctrRichTextBox->setFont(MakeFont(Face::Mono, 16.2, true));
     ctrRichTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ctrRichTextBox->setAccessibleName("Answer log");
+    Shell::MakeReadable(ctrRichTextBox);
 
     grComboBox = new QComboBox(this);
     PlaceCombo(grComboBox, {"Random", " 1 symb", " 2 symb", " 3 symb", " 4 symb", " 5 symb"}, 686,
@@ -188,6 +190,7 @@ void mainForm::InitializeComponent() {
     errRichTextBox->setFont(MakeFont(Face::Mono, 13.8, true));
     errRichTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     errRichTextBox->setAccessibleName("Erroneous symbols");
+    Shell::MakeReadable(errRichTextBox);
 
     btnCopy = new QPushButton(this);
     PlaceButton(btnCopy, "↓ Copy ↓", 655, 233, 85, 30, kGreen);
@@ -198,7 +201,6 @@ void mainForm::InitializeComponent() {
     btnStartStop = new QPushButton(this);
     PlaceButton(btnStartStop, "Start", 506, 489, 75, 34, kBlue);
     btnStartStop->setFont(MakeFont(Face::Sans, 10.8));
-    btnStartStop->setAccessibleName("Start or stop");
     connect(btnStartStop, &QPushButton::clicked, this, &mainForm::btnStartStop_Click);
 
     lblWpm = new QLabel(this);
@@ -210,16 +212,19 @@ void mainForm::InitializeComponent() {
     total = new QLabel(this);
     PlaceLabel(total, "0", 168, 86, MakeFont(Face::Mono, 16.2));
     Shell::SetTextColour(total, kBlue, false);
-    total->setAccessibleName("Total");
+    Shell::NameByValue(total, "Total");
     lblErrors = new QLabel(this);
     PlaceLabel(lblErrors, "Errors:", 437, 86, counterCaption);
     errors = new QLabel(this);
     PlaceLabel(errors, "0", 517, 85, MakeFont(Face::Mono, 16.2));
     Shell::SetTextColour(errors, kErrorsText, false);
-    errors->setAccessibleName("Errors");
+    Shell::NameByValue(errors, "Errors");
 
     lblAbout = new Shell::ClickLabel(this);
     PlaceLabel(lblAbout, "?", 959, 6, MakeFont(Face::Sans, 16.2));
+    // Clickable over at least its layout place, 31 x 32 px, though the "?" is narrower.
+    lblAbout->resize(lblAbout->size().expandedTo(QSize(31, 32)));
+    lblAbout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblAbout->setCursor(Qt::PointingHandCursor);
     lblAbout->setAccessibleName("About");
     connect(lblAbout, &Shell::ClickLabel::clicked, this, &mainForm::lblAbout_Click);
@@ -227,18 +232,16 @@ void mainForm::InitializeComponent() {
     lblMin = new QLabel(this);
     PlaceLabel(lblMin, "00", 242, 30, MakeFont(Face::Mono, 22.2));
     Shell::SetTextColour(lblMin, kBlack, false);
-    lblMin->setAccessibleName("Minutes left");
     // The countdown writes the minutes with a colon after them; the label keeps the
     // width of two digits so that only the blinking separator lblT shows a colon.
     lblMin->setFixedSize(lblMin->fontMetrics().horizontalAdvance("00"), lblMin->height());
     lblT = new QLabel(this);
     PlaceLabel(lblT, ":", 294, 27, MakeFont(Face::Mono, 22.2, true));
     Shell::SetTextColour(lblT, kBlack, false);
-    lblT->setAccessibleName("Countdown separator");
     lblSec = new QLabel(this);
     PlaceLabel(lblSec, "00", 321, 29, MakeFont(Face::Mono, 22.2));
     Shell::SetTextColour(lblSec, kBlack, false);
-    lblSec->setAccessibleName("Seconds left");
+    Shell::NameCountdown(lblMin, lblT, lblSec);
 
     timerComboBox = new QComboBox(this);
     PlaceCombo(timerComboBox, Shell::TimeLimitItems(), 88, 39, 86, 28, 10.2);
@@ -309,13 +312,16 @@ void mainForm::InitializeComponent() {
           lblMin, lblT, lblSec, lblCT, lblHz, lblTst, lblGroup, lblPause, lblSpase}) {
         label->setFocusPolicy(Qt::NoFocus);
     }
-    QWidget* focusOrder[] = {btnStartStop,   grComboBox,    wpmComboBox, hzComboBox,
-                             btnCopy,        srcTextBox,    inTextBox,   ctrRichTextBox,
-                             errRichTextBox, timerComboBox, btnMove,     btnDefault,
-                             btnClear,       pauseComboBox, cbCheckBox};
-    for (std::size_t i = 1; i < std::size(focusOrder); ++i) {
-        setTabOrder(focusOrder[i - 1], focusOrder[i]);
-    }
+    Shell::LinkCaption(lblWpm, wpmComboBox, "Speed, words per minute");
+    Shell::LinkCaption(lblHz, hzComboBox, "Tone pitch");
+    Shell::LinkCaption(lblCT, timerComboBox, "Time limit");
+    Shell::LinkCaption(lblGroup, grComboBox, "Symbols in each group");
+    Shell::LinkCaption(lblPause, pauseComboBox, "Pause before each group");
+    Shell::LinkCaption(label1, errRichTextBox);
+    Shell::LinkCaption(lblTst, srcTextBox);
+    focusOrder = {btnStartStop, grComboBox, wpmComboBox,    hzComboBox,     btnCopy,
+                  srcTextBox,   inTextBox,  ctrRichTextBox, errRichTextBox, timerComboBox,
+                  btnMove,      btnDefault, btnClear,       pauseComboBox,  cbCheckBox};
 
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -355,6 +361,10 @@ bool mainForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool mainForm::focusNextPrevChild(bool next) {
+    return Shell::MoveFocus(focusOrder, next) || QWidget::focusNextPrevChild(next);
 }
 
 void mainForm::lblAbout_Click() {

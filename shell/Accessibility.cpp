@@ -1,0 +1,191 @@
+#include "Accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace Shell {
+
+namespace {
+
+const QString kAnnouncerName = QStringLiteral("Shell::Announcer");
+
+// The announcer is a notification to assistive technology: a screen reader speaks a
+// notification's name when it is shown.
+QAccessibleInterface* AnnouncerFactory(const QString& /*className*/, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget && widget->objectName() == kAnnouncerName) {
+        return new QAccessibleWidget(widget, QAccessible::Notification);
+    }
+    return nullptr;
+}
+
+QWidget* Announcer(QWidget* window) {
+    QWidget* top = window->window();
+    auto* announcer = top->findChild<QWidget*>(kAnnouncerName, Qt::FindDirectChildrenOnly);
+    if (announcer) {
+        return announcer;
+    }
+    static const bool installed = [] {
+        QAccessible::installFactory(&AnnouncerFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    // One transparent pixel in the corner: it paints nothing, takes no click and no focus.
+    announcer = new QWidget(top);
+    announcer->setObjectName(kAnnouncerName);
+    announcer->setGeometry(0, 0, 1, 1);
+    announcer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    announcer->setFocusPolicy(Qt::NoFocus);
+    announcer->show();
+    return announcer;
+}
+
+QString Plural(int n, const char* one, const char* many) {
+    return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+}
+
+QString Spoken(const QString& symbols) {
+    QStringList words;
+    for (const QChar c : symbols) {
+        words << SpokenSymbol(c);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+bool UnselectedInGroup(QWidget* w) {
+    auto* radio = qobject_cast<QRadioButton*>(w);
+    if (!radio || !radio->autoExclusive() || radio->isChecked() || !radio->parentWidget()) {
+        return false;
+    }
+    const auto siblings =
+        radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(siblings.begin(), siblings.end(),
+                       [](QRadioButton* r) { return r->autoExclusive() && r->isChecked(); });
+}
+
+bool TakesTab(QWidget* w) {
+    return w->isEnabled() && w->isVisibleTo(w->window()) &&
+           (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !UnselectedInGroup(w);
+}
+
+} // namespace
+
+void LinkCaption(QLabel* caption, QWidget* control, const QString& description) {
+    caption->setBuddy(control);
+    if (!description.isEmpty()) {
+        control->setAccessibleDescription(description);
+    }
+}
+
+void NameByValue(QLabel* value, const QString& caption) {
+    value->setAccessibleName(caption + QLatin1Char(' ') + value->text().trimmed());
+}
+
+void NameCountdown(QLabel* lblMin, QLabel* lblT, QLabel* lblSec) {
+    // lblMin shows "MM" or "MM:", lblSec "SS".
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    const int minutes = digits.match(lblMin->text()).captured().toInt();
+    const int seconds = digits.match(lblSec->text()).captured().toInt();
+    lblMin->setAccessibleName(Plural(minutes, "minute", "minutes"));
+    lblT->setAccessibleName(QStringLiteral("and"));
+    lblSec->setAccessibleName(Plural(seconds, "second left", "seconds left"));
+}
+
+QString SpokenSymbol(QChar symbol) {
+    switch (symbol.unicode()) {
+    case u'.':
+        return QStringLiteral("period");
+    case u',':
+        return QStringLiteral("comma");
+    case u'/':
+        return QStringLiteral("slash");
+    case u'=':
+        return QStringLiteral("equals");
+    default:
+        return QString(symbol);
+    }
+}
+
+QString Verdict(const QString& typed, const QString& played) {
+    if (typed == played) {
+        return Spoken(played) + QStringLiteral(" right");
+    }
+    return Spoken(typed) + QStringLiteral(" wrong, was ") + Spoken(played);
+}
+
+void MakeReadable(QTextEdit* box) {
+    // Looks as it did disabled: the disabled field colours become its own.
+    QPalette colours = box->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Base, colours.color(QPalette::Disabled, QPalette::Base));
+    }
+    box->setPalette(colours);
+    box->setEnabled(true);
+    box->setReadOnly(true);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->setTabChangesFocus(true);
+    box->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(box, &QTextEdit::textChanged, box, [box] {
+        if (box->document()->isEmpty()) {
+            box->setAccessibleDescription(QString());
+        }
+    });
+}
+
+void LogVerdict(QTextEdit* log, const QString& verdict) {
+    const QString before = log->accessibleDescription();
+    log->setAccessibleDescription(before + (before.isEmpty() ? "" : " ") + verdict + ".");
+    Announce(log, verdict);
+}
+
+void Announce(QWidget* window, const QString& text) {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    QWidget* announcer = Announcer(window);
+    announcer->setAccessibleName(text);
+    QAccessibleEvent shown(announcer, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
+void FocusAfterEvent(QWidget* target) {
+    target->setFocus();
+    QTimer::singleShot(0, target, [target] {
+        if (target->isEnabled() && target->isVisibleTo(target->window())) {
+            target->setFocus();
+        }
+    });
+}
+
+bool MoveFocus(const QList<QWidget*>& order, bool next) {
+    const QWidget* focus = QApplication::focusWidget();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        if (focus && (order[i] == focus || order[i]->isAncestorOf(focus))) {
+            at = i;
+        }
+    }
+    if (at < 0) {
+        return false;
+    }
+    const qsizetype n = order.size();
+    for (qsizetype step = 1; step < n; ++step) {
+        QWidget* candidate = order[(at + (next ? step : n - step)) % n];
+        if (TakesTab(candidate)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
+} // namespace Shell
