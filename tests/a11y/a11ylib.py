@@ -147,16 +147,26 @@ class Accessible:
         return None
 
     def walk(self, root=None):
-        """Every object below root (the application when None), depth first."""
+        """Every object below root (the application when None), depth first; the
+        item lists of combo boxes are left out."""
         stack = [root or self.app]
         while stack:
             obj = stack.pop()
             yield obj
             try:
+                if obj.getRoleName() == "combo box":
+                    continue
                 kids = [obj.getChildAtIndex(i) for i in range(obj.childCount)]
             except Exception:
                 kids = []
             stack.extend(k for k in reversed(kids) if k is not None)
+
+    def find(self, role, name):
+        """The showing object of role named (or labelled) name."""
+        for obj in self.walk():
+            if obj.getRoleName() == role and self.spoken_name(obj) == name and self.showing(obj):
+                return obj
+        raise Failure(f"no showing {role} '{name}'")
 
     def window(self, name=None):
         for obj in self.walk():
@@ -201,6 +211,33 @@ class Accessible:
 
     def showing(self, obj):
         return self.has_state(obj, self.pyatspi.STATE_SHOWING)
+
+
+class Announcements:
+    """Collects what the application announces: the names of notifications it shows."""
+
+    def __init__(self, acc):
+        self.acc = acc
+        self.heard = []
+        from gi.repository import GLib
+        self.context = GLib.MainContext.default()
+        acc.pyatspi.Registry.registerEventListener(self._on_showing, "object:state-changed:showing")
+
+    def _on_showing(self, event):
+        try:
+            if event.detail1 and event.source.getRoleName() == "notification":
+                self.heard.append(event.source.name)
+        except Exception:
+            pass
+
+    def pump(self):
+        while self.context.iteration(False):
+            pass
+        return self.heard
+
+    def wait_for(self, text, timeout=10):
+        return wait_until(lambda: text in self.pump(), timeout, f"the announcement {text!r}",
+                          interval=0.02)
 
 
 def describe(obj, acc):
