@@ -4,6 +4,7 @@
 
 #include "abtForm.h"
 
+#include <QAccessible>
 #include <QListWidget>
 #include <random>
 
@@ -30,9 +31,13 @@ TEST_F(Window, StartsIdleInTrainingMode) {
     EXPECT_EQ(form->srcTextBox->toPlainText(), form->validChar);
     EXPECT_FALSE(form->inSmb.has_value());
     for (QWidget* off :
-         std::initializer_list<QWidget*>{form->inTextBox, form->ctrRichTextBox,
-                                         form->errRichTextBox, form->btnCopy, form->btnMove}) {
+         std::initializer_list<QWidget*>{form->inTextBox, form->btnCopy, form->btnMove}) {
         EXPECT_FALSE(off->isEnabled()) << off->accessibleName().toStdString();
+    }
+    // The answer log and the error list can be reached and read, not changed.
+    for (QTextEdit* box : {form->ctrRichTextBox, form->errRichTextBox}) {
+        EXPECT_TRUE(box->isEnabled()) << box->accessibleName().toStdString();
+        EXPECT_TRUE(box->isReadOnly()) << box->accessibleName().toStdString();
     }
     for (QWidget* hidden : std::initializer_list<QWidget*>{
              form->pictureBox, form->pbDin, form->lblABC_1, form->lblABC_2, form->lblPKey}) {
@@ -53,9 +58,12 @@ TEST_F(Window, EveryControlHasAnAccessibleName) {
     int named = 0;
     for (QWidget* w : controls) {
         // Parts Qt builds inside a control (viewports, scroll bars, combo edits) carry
-        // their control's name; every control of the window has its own.
+        // their control's name; every control of the window has its own, or, for a
+        // button, is named by its text.
         if (w->parentWidget() == form.get() || w->parentWidget() == form->panel) {
-            EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(iface, nullptr) << w->metaObject()->className();
+            EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty()) << w->metaObject()->className();
             ++named;
         }
     }

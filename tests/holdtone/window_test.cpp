@@ -3,6 +3,7 @@
 #include "HoldtoneFixture.h"
 #include "abtForm.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -102,9 +103,13 @@ void WindowTest::windowProperties() {
 void WindowTest::startingState() {
     Bench bench;
     mainForm& w = *bench.form;
-    for (QWidget* off : std::initializer_list<QWidget*>{w.ctrRichTextBox, w.errRichTextBox,
-                                                        w.inTextBox, w.btnCopy, w.btnMove}) {
+    for (QWidget* off : std::initializer_list<QWidget*>{w.inTextBox, w.btnCopy, w.btnMove}) {
         QVERIFY2(!off->isEnabled(), qPrintable(off->accessibleName()));
+    }
+    // The answer log and the error list can be reached and read, not changed.
+    for (QTextEdit* box : {w.ctrRichTextBox, w.errRichTextBox}) {
+        QVERIFY(box->isEnabled());
+        QVERIFY(box->isReadOnly());
     }
     QVERIFY(w.btnStartStop->isEnabled());
     QVERIFY(!w.lblSpase->isVisible());
@@ -177,7 +182,9 @@ void WindowTest::everyControlHasAnAccessibleName() {
         w.cbCheckBox};
     for (QWidget* control : controls) {
         QVERIFY(control);
-        QVERIFY2(!control->accessibleName().trimmed().isEmpty(),
+        // A button without a name of its own is named by its text.
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+        QVERIFY2(iface && !iface->text(QAccessible::Name).trimmed().isEmpty(),
                  qPrintable(control->metaObject()->className()));
         QCOMPARE(control->parentWidget(), static_cast<QWidget*>(&w));
     }

@@ -1,5 +1,6 @@
 // The shared shell: the About dialog of each program, fonts, program values, entry set-up.
 
+#include "Accessibility.h"
 #include "Look.h"
 #include "Program.h"
 #include "ProgramInfo.h"
@@ -28,6 +29,12 @@ private slots:
     void fontsNameTheirFamiliesFirst_data();
     void fontsNameTheirFamiliesFirst();
     void prepareApplicationSetsScratchFile();
+    void aboutLinesAreItsDescription_data();
+    void aboutLinesAreItsDescription();
+    void countdownNames_data();
+    void countdownNames();
+    void verdicts_data();
+    void verdicts();
 };
 
 namespace {
@@ -162,6 +169,79 @@ void ShellTest::prepareApplicationSetsScratchFile() {
     QCOMPARE(WaveBld::ScratchFile(), std::string("mem.wav"));
     QCOMPARE(QApplication::applicationName(), QString("holdtone"));
     QVERIFY(!QApplication::windowIcon().isNull());
+}
+
+void ShellTest::aboutLinesAreItsDescription_data() {
+    AddPrograms();
+}
+
+void ShellTest::aboutLinesAreItsDescription() {
+    QFETCH(const Shell::ProgramInfo*, info);
+    abtForm dialog(info->about);
+    QCOMPARE(dialog.accessibleDescription(), info->about.productLine +
+                                                 "\nHoldtone and Backtone developers."
+                                                 "\ne-mail:  trainers@example.org"
+                                                 "\nJanuary  2018");
+}
+
+void ShellTest::countdownNames_data() {
+    QTest::addColumn<QString>("minutes");
+    QTest::addColumn<QString>("seconds");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("start") << "00"
+                           << "00"
+                           << "0 minutes and 0 seconds left";
+    QTest::newRow("first tick") << "00:"
+                                << "59"
+                                << "0 minutes and 59 seconds left";
+    QTest::newRow("one of each") << "01:"
+                                 << "01"
+                                 << "1 minute and 1 second left";
+    QTest::newRow("half an hour") << "29:"
+                                  << "10"
+                                  << "29 minutes and 10 seconds left";
+}
+
+void ShellTest::countdownNames() {
+    QFETCH(QString, minutes);
+    QFETCH(QString, seconds);
+    QFETCH(QString, spoken);
+    QLabel lblMin(minutes);
+    QLabel lblT(":");
+    QLabel lblSec(seconds);
+    Shell::NameCountdown(&lblMin, &lblT, &lblSec);
+    QCOMPARE(lblMin.accessibleName() + " " + lblT.accessibleName() + " " + lblSec.accessibleName(),
+             spoken);
+    QCOMPARE(lblMin.text(), minutes); // what shows is left alone
+}
+
+void ShellTest::verdicts_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("played");
+    QTest::addColumn<QString>("verdict");
+    QTest::newRow("one right") << "R"
+                               << "R"
+                               << "R right";
+    QTest::newRow("one wrong") << "P"
+                               << "R"
+                               << "P wrong, was R";
+    QTest::newRow("group right") << "K7R"
+                                 << "K7R"
+                                 << "K 7 R right";
+    QTest::newRow("group wrong") << "K7P"
+                                 << "K7R"
+                                 << "K 7 P wrong, was K 7 R";
+    QTest::newRow("punctuation") << ".,/="
+                                 << "=/,."
+                                 << "period comma slash equals wrong, was "
+                                    "equals slash comma period";
+}
+
+void ShellTest::verdicts() {
+    QFETCH(QString, typed);
+    QFETCH(QString, played);
+    QFETCH(QString, verdict);
+    QCOMPARE(Shell::Verdict(typed, played), verdict);
 }
 
 QTEST_MAIN(ShellTest)
