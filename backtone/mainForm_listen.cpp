@@ -1,6 +1,5 @@
 // Listen mode: every symbol key is played and shown; leaving it restarts the program.
 
-#include "Accessibility.h"
 #include "Colours.h"
 #include "Controls.h"
 #include "mainForm.h"
@@ -47,10 +46,10 @@ void mainForm::rbListen_Click() {
     ctrRichTextBox->setFont(Shell::MakeFont(Shell::Face::Mono, 48.2, true));
     ctrRichTextBox->clear();
     inTextBox->setEnabled(true);
+    // Focus first: a screen reader then announces the answer box rather than the
+    // caret moving in it.
+    inTextBox->setFocus();
     inTextBox->setText(QString());
-    // Also when listen mode was chosen with an arrow key, which leaves the focus on
-    // the radio button after clicking it.
-    Shell::FocusAfterEvent(inTextBox);
 }
 
 void mainForm::ListenKey() {

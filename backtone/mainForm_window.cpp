@@ -335,6 +335,7 @@ void mainForm::InitializeComponent() {
     Shell::LinkCaption(lblCT, timerComboBox, QStringLiteral("Time limit"));
     Shell::LinkCaption(lblTest, rbTest);
     Shell::LinkCaption(lblListen, rbListen);
+    Shell::ArrowKeysClick({rbTest, rbListen});
     Shell::LinkCaption(label1, errRichTextBox);
     Shell::LinkCaption(lblTst, srcTextBox);
 

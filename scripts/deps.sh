@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a step needs, only those missing.
-# Usage: scripts/deps.sh build|test|fuzz|images|orca
+# Usage: scripts/deps.sh build|test|fuzz|images
 set -euo pipefail
 
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev fonts-liberation2 fonts-dejavu-core)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
            pulseaudio pulseaudio-utils desktop-file-utils appstream python3
            at-spi2-core dbus-daemon python3-pyatspi gir1.2-atspi-2.0 libqt6dbus6)
-# A real screen reader speaking the trainers' verdicts (tests/a11y/orca_check.py).
+# A real screen reader for the trainers (tests/a11y/orca_check.py), part of the tests.
 orca_pkgs=(orca speech-dispatcher speech-dispatcher-espeak-ng openbox)
 fuzz_pkgs=(clang-14 libclang-rt-14-dev)
 image_pkgs=(librsvg2-bin imagemagick)
@@ -16,10 +16,9 @@ want=()
 for step in "$@"; do
     case "$step" in
     build) want+=("${build_pkgs[@]}") ;;
-    test) want+=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
+    test) want+=("${build_pkgs[@]}" "${test_pkgs[@]}" "${orca_pkgs[@]}") ;;
     fuzz) want+=("${build_pkgs[@]}" "${fuzz_pkgs[@]}") ;;
     images) want+=("${image_pkgs[@]}") ;;
-    orca) want+=("${orca_pkgs[@]}") ;;
     *) echo "deps.sh: unknown step '$step'" >&2; exit 2 ;;
     esac
 done

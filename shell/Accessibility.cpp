@@ -3,12 +3,12 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -76,6 +76,41 @@ bool TakesTab(QWidget* w) {
     return w->isEnabled() && w->isVisibleTo(w->window()) &&
            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !UnselectedInGroup(w);
 }
+
+// Arrow keys on the group's buttons: Right and Down click the next one, Left and Up
+// the previous one; at the ends nothing happens.
+class ArrowClicks : public QObject {
+public:
+    explicit ArrowClicks(const QList<QRadioButton*>& group)
+        : QObject(group.front()), group_(group) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
+        if (!forward && key != Qt::Key_Left && key != Qt::Key_Up) {
+            return false;
+        }
+        const qsizetype at = group_.indexOf(static_cast<QRadioButton*>(watched));
+        const qsizetype to = at + (forward ? 1 : -1);
+        if (at < 0 || to < 0 || to >= group_.size()) {
+            return true;
+        }
+        QRadioButton* target = group_[to];
+        QWidget* before = QApplication::focusWidget();
+        target->click();
+        if (QApplication::focusWidget() == before && target->isVisibleTo(target->window())) {
+            target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        }
+        return true;
+    }
+
+private:
+    QList<QRadioButton*> group_;
+};
 
 } // namespace
 
@@ -157,13 +192,14 @@ void Announce(QWidget* window, const QString& text) {
     QAccessible::updateAccessibility(&shown);
 }
 
-void FocusAfterEvent(QWidget* target) {
-    target->setFocus();
-    QTimer::singleShot(0, target, [target] {
-        if (target->isEnabled() && target->isVisibleTo(target->window())) {
-            target->setFocus();
-        }
-    });
+void ArrowKeysClick(const QList<QRadioButton*>& group) {
+    if (group.isEmpty()) {
+        return;
+    }
+    auto* filter = new ArrowClicks(group);
+    for (QRadioButton* button : group) {
+        button->installEventFilter(filter);
+    }
 }
 
 bool MoveFocus(const QList<QWidget*>& order, bool next) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QLabel;
+class QRadioButton;
 class QTextEdit;
 class QWidget;
 
@@ -45,10 +46,11 @@ void LogVerdict(QTextEdit* log, const QString& verdict);
 // that shows nothing on screen. Without assistive technology it does nothing.
 void Announce(QWidget* window, const QString& text);
 
-// Gives target the focus now and again once the event being handled is done, so a
-// control that takes the focus back at the end of that event (a radio button moved
-// to with an arrow key) does not keep it.
-void FocusAfterEvent(QWidget* target);
+// The arrow keys on a group of radio buttons click the neighbour they move to, as on
+// the desktop the trainers come from. The focus then stays where that click's handler
+// puts it (the clicked button, unless the handler moves it), in one step, so a screen
+// reader follows it.
+void ArrowKeysClick(const QList<QRadioButton*>& group);
 
 // Moves the focus to the next (or previous) control of order after the one holding
 // it, skipping disabled, hidden and non-tab-stop controls and the unselected radio

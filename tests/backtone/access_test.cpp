@@ -92,6 +92,16 @@ TEST_F(Access, ArrowKeyOntoListenHandsTheFocusToTheAnswerBox) {
     EXPECT_EQ(Identify(player.plays.back()), 'K');
 }
 
+TEST_F(Access, ArrowKeyBackOntoTrainingLeavesListenMode) {
+    ArrowOntoListen();
+    ASSERT_EQ(restarts, 0);
+    form->rbListen->setFocus();
+    QTest::keyClick(form->rbListen, Qt::Key_Left);
+    EXPECT_EQ(restarts, 1);
+    QTest::keyClick(form->rbTest, Qt::Key_Left); // nothing before the first button
+    EXPECT_EQ(restarts, 1);
+}
+
 TEST_F(Access, TypedSpeedReturnsTheFocusToTheAnswerBox) {
     StartWith(QStringLiteral("ABC"));
     Type(QChar(Playing()));
