@@ -6,7 +6,7 @@ set -euo pipefail
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev fonts-liberation2 fonts-dejavu-core)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
            pulseaudio pulseaudio-utils desktop-file-utils appstream python3
-           at-spi2-core dbus-daemon python3-pyatspi gir1.2-atspi-2.0 libqt6dbus6)
+           at-spi2-core dbus-daemon dbus-bin python3-pyatspi gir1.2-atspi-2.0 libqt6dbus6)
 # A real screen reader for the trainers (tests/a11y/orca_check.py), part of the tests.
 orca_pkgs=(orca speech-dispatcher speech-dispatcher-espeak-ng openbox)
 fuzz_pkgs=(clang-14 libclang-rt-14-dev)

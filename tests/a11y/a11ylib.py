@@ -26,7 +26,7 @@ AT_SPI_REGISTRY = "/usr/libexec/at-spi2-registryd"
 def skip_unless_ready(extra_tools=()):
     """Exits with SKIP when a tool or pyatspi is missing."""
     missing = e2elib.missing_tools(("Xvfb", "xdotool", "pulseaudio", "pactl", "parec",
-                                    "dbus-daemon", "openbox", *extra_tools))
+                                    "dbus-daemon", "dbus-send", "xprop", "openbox", *extra_tools))
     missing += [p for p in (AT_SPI_BUS_LAUNCHER, AT_SPI_REGISTRY) if not os.path.exists(p)]
     try:
         import gi  # noqa: F401
