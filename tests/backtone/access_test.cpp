@@ -106,14 +106,27 @@ TEST_F(Access, TypedSpeedReturnsTheFocusToTheAnswerBox) {
     StartWith(QStringLiteral("ABC"));
     Type(QChar(Playing()));
     form->wpmComboBox->setFocus();
-    QLineEdit* typed = form->wpmComboBox->lineEdit();
-    typed->selectAll();
-    QTest::keyClicks(typed, QStringLiteral("20"));
-    QTest::keyClick(typed, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    QWidget* typed = QApplication::focusWidget();
+    form->wpmComboBox->lineEdit()->selectAll();
+    QTest::keyClick(typed, Qt::Key_2);
+    EXPECT_DOUBLE_EQ(form->dPoint_ms, 80.0) << "\"2\" names no speed yet";
+    EXPECT_EQ(Focused(), form->wpmComboBox);
+    QTest::keyClick(typed, Qt::Key_0);
     EXPECT_EQ(form->wpmComboBox->currentText(), QStringLiteral("20"));
     EXPECT_DOUBLE_EQ(form->dPoint_ms, 60.0);
     EXPECT_EQ(QApplication::focusWidget(), form->inTextBox);
+    const int total = form->totalSymb;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E);
+    EXPECT_EQ(form->totalSymb, total + 1) << "the next key is an answer";
+}
+
+TEST_F(Access, TypedSpeedBeforeAnyAnswerKeepsTheFocus) {
+    form->wpmComboBox->setFocus();
+    QWidget* typed = QApplication::focusWidget();
+    form->wpmComboBox->lineEdit()->selectAll();
+    QTest::keyClicks(typed, QStringLiteral("33"));
+    EXPECT_DOUBLE_EQ(form->dPoint_ms, 1200.0 / 33);
+    EXPECT_EQ(Focused(), form->wpmComboBox);
 }
 
 TEST_F(Access, TrainingClickInTrainingModeKeepsEverything) {
@@ -149,6 +162,22 @@ TEST_F(Access, UserStopFocusesStart) {
     QTest::keyClick(form->btnStartStop, Qt::Key_Space);
     ASSERT_EQ(form->flgSS, 0);
     EXPECT_EQ(QApplication::focusWidget(), form->btnStartStop);
+}
+
+TEST_F(Access, TrainingSetButtonsWhileRunningReturnToTheAnswerBox) {
+    form->srcTextBox->setPlainText(QStringLiteral("K"));
+    Click(form->btnStartStop);
+    Type(QStringLiteral("PK"));
+    Click(form->btnStartStop);
+    StartWith(QStringLiteral("ABC"));
+    for (QPushButton* button : {form->btnMove, form->btnClear}) {
+        ASSERT_TRUE(button->isEnabled());
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_EQ(QApplication::focusWidget(), form->inTextBox);
+        Type(QChar(' ')); // the repeat key repeats and stops nothing
+        EXPECT_EQ(form->flgSS, 1);
+    }
 }
 
 TEST_F(Access, CountersAndCountdownAreNamedByTheirValues) {

@@ -98,9 +98,9 @@ TEST_F(Window, TypedTextIsUpperCasedAndLimited) {
     QTest::keyClicks(form->srcTextBox, QString(60, QChar('k')));
     EXPECT_EQ(form->srcTextBox->toPlainText(), QString(50, QChar('K')));
     form->wpmComboBox->lineEdit()->clear();
-    QTest::keyClicks(form->wpmComboBox->lineEdit(), QStringLiteral("1234"));
+    QTest::keyClicks(form->wpmComboBox->lineEdit(), QStringLiteral("9876"));
     EXPECT_EQ(form->wpmComboBox->lineEdit()->text().size(), 3);
-    EXPECT_DOUBLE_EQ(form->dPoint_ms, 80.0) << "typed text is never read";
+    EXPECT_DOUBLE_EQ(form->dPoint_ms, 80.0) << "typed text that names no speed sets none";
 }
 
 TEST_F(Window, PastedOrSystemKeysShowNoLowerCase) {
