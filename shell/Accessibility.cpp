@@ -75,8 +75,16 @@ bool UnselectedInGroup(QWidget* w) {
 }
 
 bool TakesTab(QWidget* w) {
-    return w->isEnabled() && w->isVisibleTo(w->window()) &&
-           (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !UnselectedInGroup(w);
+    if (!w->isEnabled() || !w->isVisibleTo(w->window())) {
+        return false;
+    }
+    // Qt itself takes the Tab stop away from radio buttons of a group, and does not
+    // always give it back when another one is selected: in a group the selected
+    // button is the stop.
+    if (qobject_cast<QRadioButton*>(w)) {
+        return w->focusPolicy() != Qt::NoFocus && !UnselectedInGroup(w);
+    }
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
 }
 
 // Arrow keys on the group's buttons: Right and Down click the next one, Left and Up

@@ -77,6 +77,13 @@ TEST_F(Access, TabOrderListening) {
     EXPECT_EQ(TabCycle(), expected);
 }
 
+TEST_F(Access, TabOrderListeningChosenWithTheArrowKey) {
+    ArrowOntoListen();
+    const QList<QWidget*> expected{form->inTextBox, form->rbListen, form->ctrRichTextBox,
+                                   form->wpmComboBox, form->hzComboBox};
+    EXPECT_EQ(TabCycle(), expected);
+}
+
 TEST_F(Access, ShiftTabGoesBack) {
     QTest::keyClick(form->btnStartStop, Qt::Key_Backtab);
     EXPECT_EQ(Focused(), form->btnClear);
