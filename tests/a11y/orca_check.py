@@ -80,9 +80,25 @@ def start(s, exe, title):
     return app, orca
 
 
+def about(s, app, orca, place, product):
+    """Opens the About dialog from "?" at place (layout x, y, width, height); Orca must
+    read its lines, then Enter closes it and Orca is back on Start."""
+    step("About dialog")
+    app.click_control(*place)
+    wait_until(lambda: s.x("search", "--onlyvisible", "--name", "^About$", check=False).strip(),
+               10, "the About dialog")
+    orca.wait_for(f"About dialog {product} Holdtone and Backtone developers. "
+                  "e-mail: trainers@example.org January 2018")
+    orca.wait_for("Ok push button")
+    s.key("Return")
+    orca.wait_for("Start push button")
+
+
 def holdtone(exe, tool):
     with A11ySession("orca-holdtone") as s:
         app, orca = start(s, exe, "Holdtone")
+        about(s, app, orca, (959, 6, 31, 32), "Holdtone v3.5.39")
+
         step("Space on Start")
         s.key("space")
         orca.wait_for("Answer")
@@ -98,13 +114,6 @@ def holdtone(exe, tool):
         s.key(*map(keysym, second.text))
         orca.wait_for(verdict(second.text, second.text))
 
-        step("About dialog")
-        app.click(959 + 15, 6 + 16)
-        orca.wait_for("About dialog Holdtone v3.5.39 Holdtone and Backtone developers. "
-                      "e-mail: trainers@example.org January 2018")
-        orca.wait_for("Ok push button")
-        s.key("Return")
-        orca.wait_for("Answer")
         report(orca)
     return 0
 
@@ -112,6 +121,8 @@ def holdtone(exe, tool):
 def backtone(exe, tool):
     with A11ySession("orca-backtone") as s:
         app, orca = start(s, exe, "Backtone")
+        about(s, app, orca, (963, 6, 25, 29), "Backtone v3.3.76")
+
         step("Space on Start")
         s.key("space")
         orca.wait_for("Answer")
