@@ -18,10 +18,10 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from a11ylib import (A11ySession, Accessible, Announcements, Failure, skip_unless_ready,  # noqa: E402
+from a11ylib import (A11ySession, Accessible, Announcements, Failure, run_checks,  # noqa: E402
                      step, wait_until)
 from audio import decode_file  # noqa: E402
-from e2elib import App, keysym, run_script  # noqa: E402
+from e2elib import App, keysym  # noqa: E402
 
 SPOKEN = {".": "period", ",": "comma", "/": "slash", "=": "equals"}
 
@@ -247,13 +247,5 @@ def backtone(exe, tool):
     return 0
 
 
-def main(which, exe, tool):
-    skip_unless_ready()
-    return {"holdtone": holdtone, "backtone": backtone}[which](exe, tool)
-
-
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
-        sys.exit(__doc__)
-    which = sys.argv.pop(1)
-    run_script(lambda exe, tool: main(which, exe, tool), __doc__, f"{which} accessibility")
+    run_checks({"holdtone": holdtone, "backtone": backtone}, __doc__, "accessibility")

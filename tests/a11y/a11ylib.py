@@ -9,10 +9,8 @@ python3-pyatspi), which needs Debian's own python3: run these scripts with
 """
 
 import os
-import shutil
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
@@ -37,6 +35,20 @@ def skip_unless_ready(extra_tools=()):
     if missing:
         print(f"SKIP: accessibility run needs {', '.join(missing)} (scripts/deps.sh test installs them)")
         sys.exit(SKIP)
+
+
+def run_checks(checks, usage, label, tools=()):
+    """Runs checks[PROGRAM](EXE, E2E_WAVDECODE) from a command line
+    "SCRIPT holdtone|backtone EXE E2E_WAVDECODE" and exits with its code; exits with
+    SKIP when tools (or the accessibility stack) are missing."""
+    if len(sys.argv) != 4 or sys.argv[1] not in checks:
+        sys.exit(usage)
+    which = sys.argv.pop(1)
+
+    def main(exe, tool):
+        skip_unless_ready(tools)
+        return checks[which](exe, tool)
+    e2elib.run_script(main, usage, f"{which} {label}")
 
 
 class A11ySession(e2elib.Session):

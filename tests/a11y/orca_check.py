@@ -14,7 +14,6 @@ Usage: orca_check.py holdtone|backtone PROGRAM E2E_WAVDECODE
 
 import os
 import re
-import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # keep the source tree clean
@@ -22,8 +21,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from a11y_check import sound, verdict, wrong_for  # noqa: E402
-from a11ylib import A11ySession, Accessible, Failure, skip_unless_ready, step, wait_until  # noqa: E402
-from e2elib import App, keysym, run_script  # noqa: E402
+from a11ylib import A11ySession, Accessible, run_checks, step, wait_until  # noqa: E402
+from e2elib import App, keysym  # noqa: E402
 
 ORCA = "/usr/bin/orca"
 # Orca writes its debug log through a buffered file; the check reads it as it grows,
@@ -150,13 +149,6 @@ def report(orca):
         print(f"  SPEECH OUTPUT: {line!r}")
 
 
-def main(which, exe, tool):
-    skip_unless_ready(("orca", "speech-dispatcher"))
-    return {"holdtone": holdtone, "backtone": backtone}[which](exe, tool)
-
-
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
-        sys.exit(__doc__)
-    which = sys.argv.pop(1)
-    run_script(lambda exe, tool: main(which, exe, tool), __doc__, f"{which} with Orca")
+    run_checks({"holdtone": holdtone, "backtone": backtone}, __doc__, "with Orca",
+               tools=("orca", "speech-dispatcher"))
