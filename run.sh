@@ -7,13 +7,11 @@ case "$prog" in
 holdtone | backtone) ;;
 *) echo "usage: ./run.sh holdtone|backtone" >&2; exit 2 ;;
 esac
+shift
 scripts/deps.sh build
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target "$prog"
-exe=build/$prog/$prog
-if [ ! -x "$exe" ]; then
-    echo "$prog is not built yet" >&2
+. scripts/build.sh
+if ! configure_and_build build -- "$prog"; then
+    echo "run.sh: $prog did not build; see the compiler's messages above" >&2
     exit 1
 fi
-shift
-exec "$exe" "$@"
+exec "build/$prog/$prog" "$@"

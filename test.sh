@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, builds everything and runs the whole suite.
+# BUILD_DIR (default build), CMAKE_ARGS and CTEST_ARGS pass through.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh test
+. scripts/build.sh
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} ${CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" -j"$(nproc)"
+# shellcheck disable=SC2086 # CMAKE_ARGS and CTEST_ARGS are word lists
+configure_and_build "$build" ${CMAKE_ARGS:-}
 cd "$build"
+# shellcheck disable=SC2086
 ctest --output-on-failure -j"$(nproc)" ${CTEST_ARGS:-}

@@ -129,6 +129,5 @@ private:
     void InitializeComponent();
     void ListenKey();
     void Synthesise(char symbol);
-    static bool IsSymbol(QChar c);
     static void RestartProcess();
 };

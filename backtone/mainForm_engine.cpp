@@ -1,12 +1,12 @@
 // The echo trainer's exercise: Start/Stop, drawing and judging characters,
 // the error list, the countdown, the settings and the training-set buttons.
 
-#include "Accessibility.h"
-#include "Colours.h"
-#include "Controls.h"
-#include "Settings.h"
 #include "mainForm.h"
 
+#include "Accessibility.h"
+#include "Choices.h"
+#include "Controls.h"
+#include "Exercise.h"
 #include "Morse.h"
 #include "Sound.h"
 #include "Wave.h"
@@ -19,19 +19,6 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QTimer>
-
-namespace {
-
-const QColor kRed{255, 0, 0};
-const QColor kGreen{0, 128, 0};
-const QColor kBlue{0, 0, 255};
-const QColor kBlack{0, 0, 0};
-
-} // namespace
-
-bool mainForm::IsSymbol(QChar c) {
-    return c.unicode() < 0x80 && SoundBld::kValidChar.find(c.toLatin1()) != std::string_view::npos;
-}
 
 void mainForm::Synthesise(char symbol) {
     SoundBld::Sound sound;
@@ -47,84 +34,25 @@ void mainForm::StopSymbol() {
 }
 
 void mainForm::btnStartStop_Click() {
-    Shell::SetTextColour(lblTst, kBlack);
-    lblTst->setText(QStringLiteral("   Symbols Training"));
-    // Named by what it shows, so a screen reader also announces the warning.
-    lblTst->setAccessibleName(lblTst->text().trimmed());
-    const QString normalised = Shell::Normalise(srcTextBox->toPlainText());
-    srcTextBox->setPlainText(normalised);
-    // A running exercise always stops, whatever the box now holds; only Start
-    // needs symbols. A refused click leaves a running countdown alone.
-    if (flgSS == 0 && normalised.isEmpty()) {
-        inTextBox->setText(QString());
-        Shell::SetTextColour(lblTst, kRed);
-        lblTst->setText(QStringLiteral("No Symbols Training!!!"));
-        lblTst->setAccessibleName(lblTst->text());
-        return;
-    }
-    second = tim;
-    if (flgSS == 0) {
-        Start();
-    } else {
-        Stop();
-    }
+    Shell::StartOrStop(*this);
 }
 
 void mainForm::Start() {
-    flgSS = flgSS + 1;
-    ctrRichTextBox->clear();
-    totalSymb = 0;
-    total->setText(QStringLiteral("0"));
-    Shell::NameByValue(total, QStringLiteral("Total"));
-    errorsSymb = 0;
-    errors->setText(QStringLiteral("0"));
-    Shell::NameByValue(errors, QStringLiteral("Errors"));
+    Shell::OpenExercise(*this);
     errChar = 0;
     sp = 0;
     srcText = srcTextBox->toPlainText();
-    Shell::SetTextColour(btnStartStop, kRed, false);
-    btnStartStop->setText(QStringLiteral("Stop"));
     RandomChar();
-    srcTextBox->setEnabled(false);
-    btnCopy->setEnabled(false);
-    btnDefault->setEnabled(false);
-    timerComboBox->setEnabled(false);
-    inTextBox->setEnabled(true);
-    inTextBox->setText(QString());
-    inTextBox->setFocus();
-    lblSec->setText(QStringLiteral("00"));
-    lblMin->setText(QStringLiteral("00"));
-    Shell::NameCountdown(lblMin, lblT, lblSec);
-    if (tim != 0) {
-        timer1->setInterval(1000); // ms
-        second = tim;
-        timer1->start();
-        timer2->setInterval(500); // ms
-        timer2->start();
-    }
+    Shell::AwaitAnswers(*this);
 }
 
 void mainForm::Stop() {
-    flgSS = 0;
-    if (!errRichTextBox->toPlainText().isEmpty()) {
-        btnMove->setEnabled(true);
-        btnCopy->setEnabled(true);
-    }
-    btnDefault->setEnabled(true);
-    Shell::SetTextColour(btnStartStop, kBlue, false);
-    btnStartStop->setText(QStringLiteral("Start"));
-    srcTextBox->setEnabled(true);
-    timerComboBox->setEnabled(true);
-    timer1->stop();
-    timer2->stop();
-    lblT->setText(QStringLiteral(":"));
+    Shell::CloseExercise(*this);
     StopSymbol();
     rndChar = SoundBld::kEndSignal;
     Synthesise(rndChar);
     PlaySymbol();
-    btnStartStop->setFocus();
-    inTextBox->setText(QString());
-    inTextBox->setEnabled(false);
+    Shell::RefuseAnswers(*this);
 }
 
 void mainForm::RandomChar() {
@@ -158,7 +86,7 @@ void mainForm::inTextBox_KeyPress(QChar keyChar) {
         PlaySymbol();
         return;
     }
-    if (!IsSymbol(smbTx)) {
+    if (!Shell::IsSymbol(smbTx)) {
         inTextBox->setText(QString());
         inTextBox->setText(QStringLiteral(" "));
         PlaySymbol();
@@ -166,22 +94,20 @@ void mainForm::inTextBox_KeyPress(QChar keyChar) {
     }
     inSmb = QString(smbTx);
     totalSymb = totalSymb + 1;
-    total->setText(QString::number(totalSymb));
-    Shell::NameByValue(total, QStringLiteral("Total"));
+    Shell::ShowText(total, QString::number(totalSymb));
     inTextBox->setText(QString());
     if (smbTx != QLatin1Char(rndChar)) {
         errorsSymb = errorsSymb + 1;
-        errors->setText(QString::number(errorsSymb));
-        Shell::NameByValue(errors, QStringLiteral("Errors"));
+        Shell::ShowText(errors, QString::number(errorsSymb));
         Shell::LogVerdict(ctrRichTextBox, Shell::Verdict(*inSmb, QString(QLatin1Char(rndChar))));
         errChar = 1;
         if (sp == 0) {
             sp = 1;
-            Shell::AppendColoured(ctrRichTextBox, QStringLiteral(" ") + *inSmb, kRed);
+            Shell::AppendColoured(ctrRichTextBox, QStringLiteral(" ") + *inSmb, Shell::Red);
         } else {
-            Shell::AppendColoured(ctrRichTextBox, *inSmb, kRed);
+            Shell::AppendColoured(ctrRichTextBox, *inSmb, Shell::Red);
         }
-        Shell::SetTextColour(inTextBox, kRed);
+        Shell::SetTextColour(inTextBox, Shell::Red);
         inTextBox->setFocus();
         PlaySymbol();
         return;
@@ -190,33 +116,23 @@ void mainForm::inTextBox_KeyPress(QChar keyChar) {
     if (errChar == 1) {
         errChar = 0;
         sp = 0;
-        Shell::AppendColoured(ctrRichTextBox, *inSmb + QStringLiteral(" "), kGreen);
-        Shell::SetTextColour(inTextBox, kGreen);
+        Shell::AppendColoured(ctrRichTextBox, *inSmb + QStringLiteral(" "), Shell::Green);
+        Shell::SetTextColour(inTextBox, Shell::Green);
         ErrBox();
     } else {
-        Shell::AppendColoured(ctrRichTextBox, *inSmb, kBlack);
-        Shell::SetTextColour(inTextBox, kBlack);
+        Shell::AppendColoured(ctrRichTextBox, *inSmb, Shell::Black);
+        Shell::SetTextColour(inTextBox, Shell::Black);
     }
     RandomChar();
     inTextBox->setFocus();
 }
 
 void mainForm::ErrBox() {
-    errRichTextBox->setPlainText(
-        Shell::Normalise(errRichTextBox->toPlainText() + inSmb.value_or(QString())));
+    Shell::AddErrors(errRichTextBox, inSmb.value_or(QString()));
 }
 
 void mainForm::timer1_Tick() {
-    const bool over = Shell::CountdownTick(second, min, sec, lblMin, lblSec);
-    Shell::NameCountdown(lblMin, lblT, lblSec);
-    if (over) {
-        timer1->stop();
-        timer2->stop();
-        Stop();
-        // The results, not Start: the next key (Space repeats a character) must not
-        // start a new exercise and wipe them.
-        ctrRichTextBox->setFocus();
-    }
+    Shell::CountdownSecond(*this);
 }
 
 void mainForm::timer2_Tick() {
@@ -224,11 +140,11 @@ void mainForm::timer2_Tick() {
 }
 
 void mainForm::wpmComboBox_SelectedIndexChanged() {
-    const int index = wpmComboBox->currentIndex();
-    if (index < 0) {
+    const auto dot = Shell::SpeedDot_ms(wpmComboBox->currentIndex());
+    if (!dot) {
         return;
     }
-    dPoint_ms = 60000.0 / ((index + 10) * 50);
+    dPoint_ms = *dot;
     if (inSmb) {
         inTextBox->setFocus();
     }
@@ -252,17 +168,11 @@ void mainForm::timerComboBox_SelectedIndexChanged() {
 }
 
 void mainForm::btnCopy_Click() {
-    srcTextBox->setPlainText(srcTextBox->toPlainText() + errRichTextBox->toPlainText());
+    Shell::CopyErrors(*this);
 }
 
 void mainForm::btnMove_Click() {
-    srcTextBox->setPlainText(errRichTextBox->toPlainText());
-    errRichTextBox->setPlainText(QString());
-    btnMove->setEnabled(false);
-    btnCopy->setEnabled(false);
-    if (flgSS == 1) {
-        inTextBox->setFocus(); // answering goes on; Space must not reach another button
-    }
+    Shell::MoveErrors(*this);
 }
 
 void mainForm::btnDefault_Click() {
@@ -270,8 +180,6 @@ void mainForm::btnDefault_Click() {
 }
 
 void mainForm::btnClear_Click() {
-    srcTextBox->setPlainText(QString());
-    if (flgSS == 1) {
-        inTextBox->setFocus(); // answering goes on; Space must not reach another button
-    }
+    srcTextBox->clear();
+    Shell::ResumeAnswers(*this);
 }

@@ -1,17 +1,19 @@
 // Listen mode: every symbol key is played and shown; leaving it restarts the program.
 
-#include "Colours.h"
-#include "Controls.h"
 #include "mainForm.h"
 
-#include "Look.h"
+#include "Controls.h"
+#include "Fonts.h"
+#include "Palette.h"
 #include "Program.h"
+#include "Symbols.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
 #include <QTextEdit>
@@ -20,9 +22,15 @@
 
 namespace {
 
-const QColor kListenBackground{0, 0, 192};
-const QColor kDisplayColour{0, 128, 0};
 constexpr int kDisplayKeys = 17; // keys shown before the next one clears the display
+
+// Gives a picture box its picture the first time it is shown: decoding the pictures
+// at start-up would slow the opening of the window, which shows training mode.
+void LoadPicture(QLabel* picture, const QString& resource) {
+    if (picture->pixmap().isNull()) {
+        picture->setPixmap(QPixmap(resource));
+    }
+}
 
 } // namespace
 
@@ -30,9 +38,11 @@ void mainForm::rbListen_Click() {
     timer1->stop();
     timer2->stop();
     QPalette look = palette();
-    look.setColor(QPalette::Window, kListenBackground);
+    look.setColor(QPalette::Window, Shell::ListenBlue);
     look.setColor(QPalette::WindowText, Shell::ButtonFace);
     setPalette(look);
+    LoadPicture(pbDin, QStringLiteral(":/backtone/pbDin.png"));
+    LoadPicture(pictureBox, QStringLiteral(":/backtone/listen.jpg"));
     for (QWidget* shown :
          std::initializer_list<QWidget*>{pbDin, lblPKey, lblABC_1, lblABC_2, pictureBox}) {
         shown->show();
@@ -42,7 +52,7 @@ void mainForm::rbListen_Click() {
              lblMin, lblT, lblSec, lblCT, timerComboBox}) {
         hidden->hide();
     }
-    Shell::SetTextColour(ctrRichTextBox, kDisplayColour);
+    Shell::SetTextColour(ctrRichTextBox, Shell::Green);
     ctrRichTextBox->setFont(Shell::MakeFont(Shell::Face::Mono, 48.2, true));
     ctrRichTextBox->clear();
     inTextBox->setEnabled(true);
@@ -53,7 +63,7 @@ void mainForm::rbListen_Click() {
 }
 
 void mainForm::ListenKey() {
-    if (!IsSymbol(smbTx)) {
+    if (!Shell::IsSymbol(smbTx)) {
         inTextBox->setText(QString());
         inTextBox->setText(QStringLiteral(" "));
         return;
@@ -66,7 +76,7 @@ void mainForm::ListenKey() {
     } else {
         smbLsn = smbLsn + 1;
     }
-    Shell::AppendColoured(ctrRichTextBox, *inSmb + QStringLiteral(" "), kDisplayColour);
+    Shell::AppendColoured(ctrRichTextBox, *inSmb + QStringLiteral(" "), Shell::Green);
     inTextBox->setFocus();
     inTextBox->setText(QString());
     Synthesise(rndChar);

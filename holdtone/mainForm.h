@@ -2,8 +2,6 @@
 
 // Holdtone's main window: the group-memory exercise, its answer checking and its controls.
 
-#include "Morse.h"
-
 #include <QChar>
 #include <QString>
 #include <QWidget>
@@ -41,8 +39,7 @@ public:
     int rnd = 0;              // 0 = Random group size, 1..5 = fixed size
     QString rndString;        // the group as played
     QString srcString;        // the training set as read for the current draw
-    const QString validChar =
-        QString::fromLatin1(SoundBld::kValidChar.data(), qsizetype(SoundBld::kValidChar.size()));
+    const QString validChar;
     std::mt19937 rndChar;
     QString inSmb; // answer collected so far
     QChar smbTx;   // last key, upper-cased
@@ -110,6 +107,9 @@ public:
     void btnMove_Click();
     void lblAbout_Click();
 
+    void Start();
+    void Stop();
+
 protected:
     // Tab and Shift+Tab follow focusOrder.
     bool focusNextPrevChild(bool next) override;
@@ -119,8 +119,8 @@ protected:
 private:
     void InitializeComponent();
 
-    void Start();
-    void Stop();
+    // Opens or locks the settings a running exercise must keep.
+    void EnableSettings(bool enabled);
     void RandomChar();
     void PlaySymbol();
     void Synthesise(const QString& characters);
@@ -128,7 +128,4 @@ private:
 
     void CompString();
     void ErrBox();
-
-    // Sets a caption and refits the label to it.
-    static void ShowText(QLabel* label, const QString& text);
 };

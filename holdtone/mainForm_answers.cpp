@@ -3,22 +3,14 @@
 #include "mainForm.h"
 
 #include "Accessibility.h"
-#include "Colours.h"
 #include "Controls.h"
+#include "Exercise.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
-
-namespace {
-
-const QColor kBlack(0, 0, 0);
-const QColor kRed(255, 0, 0);
-const QColor kLogText(0, 0, 1); // the answer log's own text colour
-
-} // namespace
 
 void mainForm::inTextBox_KeyPress(QChar k) {
     if (flgKey == 0) {
@@ -42,7 +34,7 @@ void mainForm::inTextBox_KeyPress(QChar k) {
         nSymb = grSymb;
         CompString();
         inSmb.clear();
-        Shell::AppendColoured(ctrRichTextBox, " ", kLogText);
+        Shell::AppendColoured(ctrRichTextBox, " ", Shell::NearBlack);
         flgKey = 0;
     }
 }
@@ -50,22 +42,21 @@ void mainForm::inTextBox_KeyPress(QChar k) {
 void mainForm::CompString() {
     const int g = grSymb;
     totalSymb = totalSymb + g;
-    ShowText(total, QString::number(totalSymb));
-    Shell::NameByValue(total, "Total");
+    Shell::ShowText(total, QString::number(totalSymb));
     Shell::LogVerdict(ctrRichTextBox, Shell::Verdict(inSmb, rndString));
     if (inSmb == rndString) {
-        Shell::AppendColoured(ctrRichTextBox, rndString, kBlack);
+        Shell::AppendColoured(ctrRichTextBox, rndString, Shell::Black);
         RandomChar();
         return;
     }
     for (int i = 0; i < g; ++i) {
         cmpChar = inSmb.mid(i, 1);
         cmpErr = rndString.mid(i, 1);
-        Shell::AppendColoured(ctrRichTextBox, cmpChar, cmpChar != cmpErr ? kRed : kBlack);
+        Shell::AppendColoured(ctrRichTextBox, cmpChar,
+                              cmpChar != cmpErr ? Shell::Red : Shell::Black);
         if (cmpChar != cmpErr) {
             errorsSymb = errorsSymb + 1;
-            ShowText(errors, QString::number(errorsSymb));
-            Shell::NameByValue(errors, "Errors");
+            Shell::ShowText(errors, QString::number(errorsSymb));
             ErrBox();
         }
     }
@@ -73,22 +64,13 @@ void mainForm::CompString() {
 }
 
 void mainForm::ErrBox() {
-    errRichTextBox->setPlainText(Shell::Normalise(errRichTextBox->toPlainText() + cmpErr));
+    Shell::AddErrors(errRichTextBox, cmpErr);
 }
 
 void mainForm::btnCopy_Click() {
-    srcTextBox->setPlainText(srcTextBox->toPlainText() + errRichTextBox->toPlainText());
-    if (flgSS == 1) {
-        inTextBox->setFocus(); // typing goes on; Space must not reach Stop
-    }
+    Shell::CopyErrors(*this);
 }
 
 void mainForm::btnMove_Click() {
-    srcTextBox->setPlainText(errRichTextBox->toPlainText());
-    errRichTextBox->clear();
-    btnMove->setEnabled(false);
-    btnCopy->setEnabled(false);
-    if (flgSS == 1) {
-        inTextBox->setFocus(); // typing goes on; Space must not reach Stop
-    }
+    Shell::MoveErrors(*this);
 }

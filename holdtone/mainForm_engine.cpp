@@ -2,10 +2,9 @@
 
 #include "mainForm.h"
 
-#include "Accessibility.h"
-#include "Colours.h"
-#include "Controls.h"
-#include "Settings.h"
+#include "Choices.h"
+#include "Exercise.h"
+#include "Morse.h"
 #include "Sound.h"
 #include "Wave.h"
 
@@ -19,14 +18,9 @@
 
 namespace {
 
-const QColor kBlack(0, 0, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kRed(255, 0, 0);
-
-constexpr int kDrawWait_ms = 10;    // ms before each draw from a set longer than the group
-constexpr int kCountdown_ms = 1000; // ms, timer1
-constexpr int kBlink_ms = 500;      // ms, timer2
+constexpr int kDrawWait_ms = 10; // ms before each draw from a set longer than the group
 constexpr int kLargestGroup = 5;
+constexpr int kPauseStep_ms = 100; // ms per item of the pause box
 
 } // namespace
 
@@ -35,83 +29,33 @@ int mainForm::Draw(int low, int high) {
 }
 
 void mainForm::btnStartStop_Click() {
-    second = tim;
-    Shell::SetTextColour(lblTst, kBlack, false);
-    ShowText(lblTst, "   Symbols Training");
-    srcTextBox->setPlainText(Shell::Normalise(srcTextBox->toPlainText()));
-    if (srcTextBox->toPlainText().isEmpty()) {
-        inTextBox->clear();
-        Shell::SetTextColour(lblTst, kRed, false);
-        ShowText(lblTst, "No Symbols Training!!!");
-        return;
-    }
-    if (flgSS == 0) {
-        Start();
-    } else {
-        Stop();
+    Shell::StartOrStop(*this);
+}
+
+void mainForm::EnableSettings(bool enabled) {
+    for (QWidget* w : std::initializer_list<QWidget*>{cbCheckBox, wpmComboBox, btnClear, grComboBox,
+                                                      pauseComboBox}) {
+        w->setEnabled(enabled);
     }
 }
 
 void mainForm::Start() {
-    flgSS = 1;
-    ctrRichTextBox->clear();
-    totalSymb = 0;
-    ShowText(total, "0");
-    Shell::NameByValue(total, "Total");
-    errorsSymb = 0;
-    ShowText(errors, "0");
-    Shell::NameByValue(errors, "Errors");
-    Shell::SetTextColour(btnStartStop, kRed, false);
-    btnStartStop->setText("Stop");
+    Shell::OpenExercise(*this);
     inSmb.clear();
     nSymb = grSymb;
     RandomChar();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{cbCheckBox, wpmComboBox, srcTextBox, btnCopy, btnClear,
-                                         btnDefault, timerComboBox, grComboBox, pauseComboBox}) {
-        w->setEnabled(false);
-    }
-    inTextBox->setEnabled(true);
-    inTextBox->clear();
-    inTextBox->setFocus();
-    ShowText(lblSec, "00");
-    ShowText(lblMin, "00");
-    Shell::NameCountdown(lblMin, lblT, lblSec);
-    if (tim != 0) {
-        timer1->setInterval(kCountdown_ms);
-        second = tim;
-        timer1->start();
-        timer2->setInterval(kBlink_ms);
-        timer2->start();
-    }
+    EnableSettings(false);
+    Shell::AwaitAnswers(*this);
 }
 
 void mainForm::Stop() {
-    flgSS = 0;
-    if (!errRichTextBox->toPlainText().isEmpty()) {
-        btnMove->setEnabled(true);
-        btnCopy->setEnabled(true);
-    }
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{cbCheckBox, btnDefault, wpmComboBox, btnClear}) {
-        w->setEnabled(true);
-    }
-    Shell::SetTextColour(btnStartStop, kBlue, false);
-    btnStartStop->setText("Start");
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{srcTextBox, timerComboBox, grComboBox, pauseComboBox}) {
-        w->setEnabled(true);
-    }
-    timer1->stop();
-    timer2->stop();
-    ShowText(lblT, ":");
+    Shell::CloseExercise(*this);
+    EnableSettings(true);
     WaveBld::Wave().StopWave();
     Synthesise(QString(QChar(SoundBld::kEndSignal)));
     Sleep(pause);
     PlaySymbol();
-    btnStartStop->setFocus();
-    inTextBox->clear();
-    inTextBox->setEnabled(false);
+    Shell::RefuseAnswers(*this);
 }
 
 void mainForm::RandomChar() {
@@ -160,16 +104,7 @@ void mainForm::PlaySymbol() {
 }
 
 void mainForm::timer1_Tick() {
-    const bool over = Shell::CountdownTick(second, min, sec, lblMin, lblSec);
-    Shell::NameCountdown(lblMin, lblT, lblSec);
-    if (over) {
-        timer1->stop();
-        timer2->stop();
-        Stop();
-        // The results, not Start: the next key (Space repeats a group) must not
-        // start a new exercise and wipe them.
-        ctrRichTextBox->setFocus();
-    }
+    Shell::CountdownSecond(*this);
 }
 
 void mainForm::timer2_Tick() {
@@ -179,9 +114,8 @@ void mainForm::timer2_Tick() {
 // Settings keep their value when a box has no selected item (index -1).
 
 void mainForm::wpmComboBox_SelectedIndexChanged() {
-    const int index = wpmComboBox->currentIndex();
-    if (index >= 0) {
-        dPoint_ms = 60000.0 / ((index + 10) * 50.0);
+    if (const auto dot = Shell::SpeedDot_ms(wpmComboBox->currentIndex())) {
+        dPoint_ms = *dot;
     }
 }
 
@@ -204,7 +138,7 @@ void mainForm::grComboBox_SelectedIndexChanged() {
 void mainForm::pauseComboBox_SelectedIndexChanged() {
     const int index = pauseComboBox->currentIndex();
     if (index >= 0) {
-        pause = index * 100;
+        pause = index * kPauseStep_ms;
     }
 }
 

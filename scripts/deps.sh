@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a step needs, only those missing.
-# Usage: scripts/deps.sh build|test|fuzz|images
+# Usage: scripts/deps.sh build|test|fuzz|format|images
 set -euo pipefail
 
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev fonts-liberation2 fonts-dejavu-core)
@@ -10,6 +10,7 @@ test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-uti
 # A real screen reader for the trainers (tests/a11y/orca_check.py), part of the tests.
 orca_pkgs=(orca speech-dispatcher speech-dispatcher-espeak-ng openbox)
 fuzz_pkgs=(clang-14 libclang-rt-14-dev)
+format_pkgs=(clang-format git)
 image_pkgs=(librsvg2-bin imagemagick)
 
 want=()
@@ -18,6 +19,7 @@ for step in "$@"; do
     build) want+=("${build_pkgs[@]}") ;;
     test) want+=("${build_pkgs[@]}" "${test_pkgs[@]}" "${orca_pkgs[@]}") ;;
     fuzz) want+=("${build_pkgs[@]}" "${fuzz_pkgs[@]}") ;;
+    format) want+=("${format_pkgs[@]}") ;;
     images) want+=("${image_pkgs[@]}") ;;
     *) echo "deps.sh: unknown step '$step'" >&2; exit 2 ;;
     esac

@@ -19,6 +19,7 @@ namespace Shell {
 namespace {
 
 const QString kAnnouncerName = QStringLiteral("Shell::Announcer");
+const char* const kValueCaption = "Shell::valueCaption"; // property of a label named by value
 
 // The announcer is a notification to assistive technology: a screen reader speaks a
 // notification's name when it is shown.
@@ -132,7 +133,15 @@ void LinkCaption(QLabel* caption, QWidget* control, const QString& description) 
 }
 
 void NameByValue(QLabel* value, const QString& caption) {
+    value->setProperty(kValueCaption, caption);
     value->setAccessibleName(caption + QLatin1Char(' ') + value->text().trimmed());
+}
+
+void FollowValue(QLabel* value) {
+    const QVariant caption = value->property(kValueCaption);
+    if (caption.isValid()) {
+        NameByValue(value, caption.toString());
+    }
 }
 
 void NameCountdown(QLabel* lblMin, QLabel* lblT, QLabel* lblSec) {

@@ -20,8 +20,10 @@ namespace Shell {
 // description says more where the caption is terse.
 void LinkCaption(QLabel* caption, QWidget* control, const QString& description = QString());
 
-// Names a value label by its caption and what it shows: "Total 3". Call after each change.
+// Names a value label by its caption and what it shows: "Total 3".
 void NameByValue(QLabel* value, const QString& caption);
+// Renames a label named by NameByValue after its text has changed (ShowText does).
+void FollowValue(QLabel* value);
 
 // Names the countdown's labels by the time they show, so that they read
 // "0 minutes", "and", "51 seconds left". Call after each change.

@@ -97,13 +97,21 @@ bool TypesCharacters(const QKeyEvent& key) {
            key.key() != Qt::Key_Delete;
 }
 
-void KeepColoursWhenDisabled(QWidget* w) {
-    QPalette colours = w->palette();
-    for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text,
-                      QPalette::Button, QPalette::ButtonText}) {
-        colours.setColor(QPalette::Disabled, role, colours.color(QPalette::Active, role));
+Typed ReadTyped(const QEvent& event) {
+    if (event.type() == QEvent::InputMethod) {
+        return {false, static_cast<const QInputMethodEvent&>(event).commitString()};
     }
-    w->setPalette(colours);
+    if (event.type() != QEvent::KeyPress) {
+        return {};
+    }
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    if (!TypesCharacters(key)) {
+        return {};
+    }
+    if (IsSystemKey(key)) {
+        return {true, QString()};
+    }
+    return {false, key.text()};
 }
 
 void AppendColoured(QTextEdit* box, const QString& text, const QColor& colour) {

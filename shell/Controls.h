@@ -9,6 +9,7 @@
 #include <QString>
 #include <QValidator>
 
+class QEvent;
 class QInputMethodEvent;
 class QKeyEvent;
 class QMimeData;
@@ -63,9 +64,13 @@ bool IsSystemKey(const QKeyEvent& key);
 // Delete only edits, although X attaches a character to them.
 bool TypesCharacters(const QKeyEvent& key);
 
-// Copies the enabled colours of w to its disabled state, so text and background
-// keep their colours while the control is disabled.
-void KeepColoursWhenDisabled(QWidget* w);
+// What an event reaching an answer box types, to be judged before the box shows it.
+struct Typed {
+    bool systemKey = false; // a system key: the box must not see it
+    QString text;           // the characters typed, in order; empty for any other event
+};
+// Reads key presses and committed input-method text.
+Typed ReadTyped(const QEvent& event);
 
 // Appends text at the end of box in the given colour and scrolls to it.
 void AppendColoured(QTextEdit* box, const QString& text, const QColor& colour);

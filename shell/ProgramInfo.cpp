@@ -1,5 +1,8 @@
 #include "ProgramInfo.h"
 
+#include "Palette.h"
+#include "Version.h"
+
 namespace Shell {
 
 const ProgramInfo& HoldtoneInfo() {
@@ -7,8 +10,10 @@ const ProgramInfo& HoldtoneInfo() {
         "holdtone",
         "mem.wav",
         ":/shell/holdtone-icon.png",
-        {QColor(0, 0, 0), QColor(192, 0, 0), "Holdtone v3.5.39", QRect(22, 0, 168, 206),
+        {Black, DarkRed, "Holdtone v" HOLDTONE_VERSION, QRect(22, 0, 168, 206),
          ":/shell/holdtone-logo.png"},
+        "Holdtone",
+        "Holdtone    v" HOLDTONE_VERSION_SHORT,
     };
     return info;
 }
@@ -18,8 +23,10 @@ const ProgramInfo& BacktoneInfo() {
         "backtone",
         "smb.wav",
         ":/shell/backtone-icon.png",
-        {QColor(0, 0, 255), QColor(0, 0, 1), "Backtone v3.3.76", QRect(22, 11, 168, 195),
+        {Blue, NearBlack, "Backtone v" BACKTONE_VERSION, QRect(22, 11, 168, 195),
          ":/shell/backtone-logo.png"},
+        "Backtone",
+        "   Backtone     v" BACKTONE_VERSION_SHORT,
     };
     return info;
 }

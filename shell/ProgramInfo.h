@@ -21,6 +21,8 @@ struct ProgramInfo {
     QString scratchFile;  // "mem.wav" or "smb.wav"
     QString iconResource; // Qt resource path of the 256 x 256 window icon
     AboutLook about;
+    QString displayName; // "Holdtone" or "Backtone": the main window's accessible name
+    QString title;       // the main window's title bar
 };
 
 const ProgramInfo& HoldtoneInfo();

@@ -1,6 +1,7 @@
 #include "abtForm.h"
 
-#include "Look.h"
+#include "Fonts.h"
+#include "Palette.h"
 
 #include <QApplication>
 #include <QKeyEvent>

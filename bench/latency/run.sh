@@ -6,6 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/deps.sh test
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target backtone latency_player
+. scripts/build.sh
+configure_and_build "$build" -- backtone latency_player
 exec python3 bench/latency/latency.py "$build/backtone/backtone" "$build/bench/latency/latency_player" "${1:-40}"

@@ -7,6 +7,10 @@
 #include "mainForm.h"
 
 #include "Controls.h"
+#include "LogReader.h"
+#include "QtPrinters.h"
+#include "Recorder.h"
+#include "Reference.h"
 
 #include "Morse.h"
 #include "Sound.h"
@@ -23,7 +27,6 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 #include <cstdint>
@@ -34,52 +37,11 @@
 
 namespace BacktoneTest {
 
-using Samples = std::vector<std::int16_t>;
-
-// Keeps what every playback would have played, read from the scratch file at that moment.
-class RecordingPlayer : public WaveBld::Player {
-public:
-    void Play(const std::string& path) override {
-        Samples samples;
-        WaveBld::ReadWaveFile(path, samples);
-        plays.push_back(std::move(samples));
-    }
-    void Stop() override { ++stops; }
-
-    std::vector<Samples> plays;
-    int stops = 0;
-};
-
-// The samples the single-character form makes for c, synthesised beside the scratch file.
-inline Samples Reference(char c, double dPoint_ms, double frequency) {
-    const std::string scratch = WaveBld::ScratchFile();
-    const std::string reference = scratch + ".reference.wav";
-    WaveBld::SetScratchFile(reference);
-    SoundBld::Sound().SoundGen(c, dPoint_ms, frequency);
-    WaveBld::SetScratchFile(scratch);
-    Samples samples;
-    WaveBld::ReadWaveFile(reference, samples);
-    return samples;
-}
-
-// One character of a rich text box with its colour.
-struct Shown {
-    QChar c;
-    QColor colour;
-};
-
-inline std::vector<Shown> ReadBack(const QTextEdit* box) {
-    std::vector<Shown> shown;
-    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            for (const QChar c : fragment.text()) {
-                shown.push_back({c, fragment.charFormat().foreground().color()});
-            }
-        }
-    }
-    return shown;
-}
+using TestCommon::ReadBack;
+using TestCommon::Recorder;
+using TestCommon::Reference;
+using TestCommon::Samples;
+using TestCommon::Shown;
 
 // Colour codes for expectations: k black, r red, g green.
 inline QColor Colour(char code) {
@@ -152,7 +114,7 @@ protected:
     QString LogText() const { return form->ctrRichTextBox->toPlainText(); }
 
     QTemporaryDir dir;
-    RecordingPlayer player;
+    Recorder player;
     std::unique_ptr<mainForm> form;
     int restarts = 0;
 };

@@ -2,8 +2,9 @@
 
 #include "Harness.h"
 
-#include "Look.h"
+#include "Fonts.h"
 #include "Morse.h"
+#include "Palette.h"
 
 namespace BacktoneTest {
 namespace {
@@ -24,6 +25,9 @@ TEST_F(Window, EnteringListenModeChangesTheLook) {
              form->inTextBox}) {
         EXPECT_TRUE(shown->isVisible()) << shown->accessibleName().toStdString();
     }
+    // The pictures are loaded when listen mode first shows them.
+    EXPECT_FALSE(form->pictureBox->pixmap().isNull());
+    EXPECT_FALSE(form->pbDin->pixmap().isNull());
     for (QWidget* hidden : std::initializer_list<QWidget*>{
              form->lblAbout, form->panel, form->btnStartStop, form->lblRprtSound, form->lblTotal,
              form->total, form->lblErrors, form->errors, form->lblMin, form->lblT, form->lblSec,

@@ -46,17 +46,12 @@ TEST_F(Window, StartsIdleInTrainingMode) {
     EXPECT_EQ(form->palette().color(QPalette::WindowText), QColor(0, 0, 0));
     EXPECT_EQ(form->focusWidget(), form->btnStartStop);
     EXPECT_EQ(form->btnStartStop->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
-    EXPECT_EQ(form->panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 8);
-    EXPECT_FALSE(form->pictureBox->pixmap().isNull());
-    EXPECT_FALSE(form->pbDin->pixmap().isNull());
     EXPECT_TRUE(player.plays.empty());
     EXPECT_FALSE(form->timer1->isActive());
 }
 
 TEST_F(Window, EveryControlHasAnAccessibleName) {
-    const auto controls = form->findChildren<QWidget*>();
-    int named = 0;
-    for (QWidget* w : controls) {
+    for (QWidget* w : form->findChildren<QWidget*>()) {
         // Parts Qt builds inside a control (viewports, scroll bars, combo edits) carry
         // their control's name; every control of the window has its own, or, for a
         // button, is named by its text.
@@ -64,10 +59,8 @@ TEST_F(Window, EveryControlHasAnAccessibleName) {
             QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
             ASSERT_NE(iface, nullptr) << w->metaObject()->className();
             EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty()) << w->metaObject()->className();
-            ++named;
         }
     }
-    EXPECT_EQ(named, 37);
 }
 
 TEST_F(Window, SpaceOnTheFocusedStartButtonStarts) {

@@ -8,12 +8,10 @@ runs=${1:-200000}
 out=${FUZZ_DIR:-$root/build-fuzz}
 
 "$root/scripts/deps.sh" fuzz
+. "$root/scripts/build.sh"
+export CXX=clang++-14
+configure_and_build "$out" -DHOLDTONE_FUZZ=ON -DHOLDTONE_TESTS=OFF -- wave_fuzz
 mkdir -p "$out/corpus"
-
-clang++-14 -std=c++20 -O1 -g -fno-omit-frame-pointer \
-    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I "$root/sound" "$root/tests/fuzz/wave_fuzz.cpp" "$root/sound/WaveFormat.cpp" \
-    -o "$out/wave_fuzz"
 
 # Seeds: the headers of an empty and of a three-sample file, as the writer lays them out.
 header() { # $1: data bytes as a little-endian 32-bit escape, $2: RIFF size likewise
@@ -22,5 +20,5 @@ header() { # $1: data bytes as a little-endian 32-bit escape, $2: RIFF size like
 header '\x00\x00\x00\x00' '\x24\x00\x00\x00' >"$out/corpus/empty.wav"
 { header '\x06\x00\x00\x00' '\x2a\x00\x00\x00'; printf '\x01\x00\xfe\xff\x2c\x01'; } >"$out/corpus/three.wav"
 
-"$out/wave_fuzz" -runs="$runs" -dict="$root/tests/fuzz/wave.dict" -max_len=4096 \
+"$out/tests/fuzz/wave_fuzz" -runs="$runs" -dict="$root/tests/fuzz/wave.dict" -max_len=4096 \
     -print_final_stats=1 -artifact_prefix="$out/" "$out/corpus"

@@ -1,28 +1,15 @@
 // Answer checking through real keys: judging, the coloured log, the error list, Copy and Move.
 
-#include "HoldtoneFixture.h"
+#include "Window.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
-#include <QTextBlock>
 #include <QtTest>
+#include <gtest/gtest.h>
 
-using HoldtoneTest::Bench;
-
+namespace HoldtoneTest {
 namespace {
-
-// The log as (character, colour) pairs, read back one character at a time.
-QList<QPair<QChar, QColor>> ReadLog(QTextEdit* box) {
-    QList<QPair<QChar, QColor>> log;
-    QTextCursor cursor(box->document());
-    const QString text = box->toPlainText();
-    for (int i = 0; i < text.size(); ++i) {
-        cursor.setPosition(i + 1); // the format of the character before the cursor
-        log.append({text[i], cursor.charFormat().foreground().color()});
-    }
-    return log;
-}
 
 QChar OtherThan(QChar c) {
     return c == QChar('A') ? QChar('B') : QChar('A');
@@ -31,45 +18,30 @@ QChar OtherThan(QChar c) {
 const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
 
-} // namespace
-
-class AnswersTest : public QObject {
-    Q_OBJECT
-
-private slots:
-    void judging_data();
-    void judging();
-    void logIsColouredPerCharacter();
-    void nonSymbolKeysAreIgnored();
-    void spaceRepeatsWithAutoOff();
-    void spaceIsOrdinaryWithAutoOn();
-    void nextKeyWipesJudgedAnswer();
-    void errorListInSymbolOrder();
-    void copyAppendsErrorList();
-    void moveReplacesSetWhileRunning();
-    void answerBoxLimits();
-    void trainingSetBoxLimits_data();
-    void trainingSetBoxLimits();
+struct JudgingCase {
+    const char* name;
+    int group;
+    QString how;
+    int wrong;
 };
 
-void AnswersTest::judging_data() {
-    QTest::addColumn<int>("group");
-    QTest::addColumn<QString>("how"); // "right", "lower" or "wrong:<positions>"
-    QTest::addColumn<int>("wrong");
-    QTest::newRow("all right, group 3") << 3 << "right" << 0;
-    QTest::newRow("lower case, group 5") << 5 << "lower" << 0;
-    QTest::newRow("one wrong of 5") << 5 << "wrong:2" << 1;
-    QTest::newRow("mixed, 2 wrong of 3") << 3 << "wrong:02" << 2;
-    QTest::newRow("all wrong of 1") << 1 << "wrong:0" << 1;
-}
+const JudgingCase kJudgingCases[] = {
+    {"all_right_group_3", 3, "right", 0}, {"lower_case_group_5", 5, "lower", 0},
+    {"one_wrong_of_5", 5, "wrong:2", 1},  {"mixed_2_wrong_of_3", 3, "wrong:02", 2},
+    {"all_wrong_of_1", 1, "wrong:0", 1},
+};
 
-void AnswersTest::judging() {
-    QFETCH(int, group);
-    QFETCH(QString, how);
-    QFETCH(int, wrong);
-    Bench bench;
-    mainForm& w = *bench.form;
-    bench.StartWith("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,/=", group);
+class Judging : public Window, public ::testing::WithParamInterface<JudgingCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, Judging, ::testing::ValuesIn(kJudgingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(Judging, Holds) {
+    const int group = GetParam().group;
+    const QString how = GetParam().how;
+    const int wrong = GetParam().wrong;
+    mainForm& w = *form;
+    StartWith("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,/=", group);
     const QString played = w.rndString;
     QString typed = played;
     if (how == "lower") {
@@ -80,13 +52,13 @@ void AnswersTest::judging() {
             typed[i] = OtherThan(played[i]);
         }
     }
-    bench.recorder.events.clear();
-    bench.Type(typed);
-    QCOMPARE(w.totalSymb, group);
-    QCOMPARE(w.total->text(), QString::number(group));
-    QCOMPARE(w.errorsSymb, wrong);
-    QCOMPARE(w.errors->text(), QString::number(wrong));
-    QCOMPARE(w.ctrRichTextBox->toPlainText(), typed.toUpper() + " ");
+    recorder.events.clear();
+    Type(typed);
+    ASSERT_EQ(w.totalSymb, group);
+    ASSERT_EQ(w.total->text(), QString::number(group));
+    ASSERT_EQ(w.errorsSymb, wrong);
+    ASSERT_EQ(w.errors->text(), QString::number(wrong));
+    ASSERT_EQ(w.ctrRichTextBox->toPlainText(), typed.toUpper() + " ");
     QString missed;
     for (int i = 0; i < group; ++i) {
         if (typed.toUpper()[i] != played[i]) {
@@ -96,42 +68,40 @@ void AnswersTest::judging() {
     std::sort(missed.begin(), missed.end(),
               [&](QChar a, QChar b) { return w.validChar.indexOf(a) < w.validChar.indexOf(b); });
     missed.erase(std::unique(missed.begin(), missed.end()), missed.end());
-    QCOMPARE(w.errRichTextBox->toPlainText(), missed);
-    QCOMPARE(w.inTextBox->text(), typed.toUpper());
-    QVERIFY(w.inSmb.isEmpty());
-    QCOMPARE(w.nSymb, group);
-    QCOMPARE(w.flgKey, 0);
-    QCOMPARE(bench.recorder.Count("play"), 1); // the next group
+    ASSERT_EQ(w.errRichTextBox->toPlainText(), missed);
+    ASSERT_EQ(w.inTextBox->text(), typed.toUpper());
+    ASSERT_TRUE(w.inSmb.isEmpty());
+    ASSERT_EQ(w.nSymb, group);
+    ASSERT_EQ(w.flgKey, 0);
+    ASSERT_EQ(recorder.Count("play"), 1); // the next group
 }
 
-void AnswersTest::logIsColouredPerCharacter() {
-    Bench bench;
-    mainForm& w = *bench.form;
-    bench.StartWith("ABCDEFGH", 3);
+TEST_F(Window, LogIsColouredPerCharacter) {
+    mainForm& w = *form;
+    StartWith("ABCDEFGH", 3);
     const QString first = w.rndString;
-    bench.Type(first.toLower());
+    Type(first.toLower());
     const QString second = w.rndString;
     QString typed = second;
     typed[1] = OtherThan(second[1]);
-    bench.Type(typed);
+    Type(typed);
 
-    const auto log = ReadLog(w.ctrRichTextBox);
-    QCOMPARE(log.size(), 8);
+    const std::vector<Shown> log = ReadBack(w.ctrRichTextBox);
+    ASSERT_EQ(log.size(), 8u);
     const QString expected = first + " " + typed + " ";
-    for (int i = 0; i < log.size(); ++i) {
-        QCOMPARE(log[i].first, expected[i]);
+    for (int i = 0; i < int(log.size()); ++i) {
+        ASSERT_EQ(log[i].c, expected[i]);
         if (expected[i] != QChar(' ')) {
-            QCOMPARE(log[i].second, i == 5 ? kRed : kBlack);
+            ASSERT_EQ(log[i].colour, i == 5 ? kRed : kBlack);
         }
     }
 }
 
-void AnswersTest::nonSymbolKeysAreIgnored() {
-    Bench bench;
-    mainForm& w = *bench.form;
-    bench.StartWith("ABCDEF", 3);
+TEST_F(Window, NonSymbolKeysAreIgnored) {
+    mainForm& w = *form;
+    StartWith("ABCDEF", 3);
     const QString played = w.rndString;
-    bench.Type(played.left(1));
+    Type(played.left(1));
     QTest::keyClick(w.inTextBox, Qt::Key_Backspace);
     QTest::keyClick(w.inTextBox, Qt::Key_Return);
     QTest::keyClick(w.inTextBox, ';');
@@ -139,167 +109,166 @@ void AnswersTest::nonSymbolKeysAreIgnored() {
     QTest::sendKeyEvent(QTest::Click, w.inTextBox, Qt::Key_unknown, QString::fromUtf8("ж"),
                         Qt::NoModifier);
     QTest::keyClick(w.inTextBox, ' '); // Auto is ticked: an ordinary non-symbol key
-    QCOMPARE(w.inSmb, played.left(1));
-    QCOMPARE(w.nSymb, 2);
-    QCOMPARE(w.totalSymb, 0);
+    ASSERT_EQ(w.inSmb, played.left(1));
+    ASSERT_EQ(w.nSymb, 2);
+    ASSERT_EQ(w.totalSymb, 0);
     // The box shows what it was given, in upper case; Backspace took a character from the box only.
-    QCOMPARE(w.inTextBox->text(), QString::fromUtf8(";?Ж "));
-    bench.Type(played.mid(1));
-    QCOMPARE(w.totalSymb, 3);
-    QCOMPARE(w.errorsSymb, 0);
+    ASSERT_EQ(w.inTextBox->text(), QString::fromUtf8(";?Ж "));
+    Type(played.mid(1));
+    ASSERT_EQ(w.totalSymb, 3);
+    ASSERT_EQ(w.errorsSymb, 0);
 }
 
-void AnswersTest::spaceRepeatsWithAutoOff() {
-    Bench bench;
-    mainForm& w = *bench.form;
+TEST_F(Window, SpaceRepeatsWithAutoOff) {
+    mainForm& w = *form;
     QTest::mouseClick(w.cbCheckBox, Qt::LeftButton);
-    QVERIFY(!w.cbCheckBox->isChecked());
-    QVERIFY(w.lblSpase->isVisible());
+    ASSERT_TRUE(!w.cbCheckBox->isChecked());
+    ASSERT_TRUE(w.lblSpase->isVisible());
     w.pauseComboBox->setCurrentIndex(4);
-    bench.StartWith("ABCDEFGHIJ", 5);
+    StartWith("ABCDEFGHIJ", 5);
     const QString played = w.rndString;
-    const auto sound = bench.Scratch();
-    bench.Type(played.left(2));
-    bench.recorder.events.clear();
+    const auto sound = Scratch();
+    Type(played.left(2));
+    recorder.events.clear();
     QTest::keyClick(w.inTextBox, ' ');
-    QCOMPARE(bench.recorder.events, QStringList({"play"})); // at once, no pause, no synthesis
-    QVERIFY(bench.Scratch() == sound);
-    QCOMPARE(w.nSymb, 5);
-    QVERIFY(w.inSmb.isEmpty());
-    QCOMPARE(w.inTextBox->text(), QString(" "));
-    bench.Type(played);
-    QCOMPARE(w.totalSymb, 5);
-    QCOMPARE(w.errorsSymb, 0);
-    QCOMPARE(w.ctrRichTextBox->toPlainText(), played + " ");
+    ASSERT_EQ(recorder.events, QStringList({"play"})); // at once, no pause, no synthesis
+    ASSERT_TRUE(Scratch() == sound);
+    ASSERT_EQ(w.nSymb, 5);
+    ASSERT_TRUE(w.inSmb.isEmpty());
+    ASSERT_EQ(w.inTextBox->text(), QString(" "));
+    Type(played);
+    ASSERT_EQ(w.totalSymb, 5);
+    ASSERT_EQ(w.errorsSymb, 0);
+    ASSERT_EQ(w.ctrRichTextBox->toPlainText(), played + " ");
 
     QTest::mouseClick(w.btnStartStop, Qt::LeftButton);
     QTest::mouseClick(w.cbCheckBox, Qt::LeftButton);
-    QVERIFY(!w.lblSpase->isVisible());
+    ASSERT_TRUE(!w.lblSpase->isVisible());
 }
 
-void AnswersTest::spaceIsOrdinaryWithAutoOn() {
-    Bench bench;
-    mainForm& w = *bench.form;
-    bench.StartWith("ABCDEFGHIJ", 5);
+TEST_F(Window, SpaceIsOrdinaryWithAutoOn) {
+    mainForm& w = *form;
+    StartWith("ABCDEFGHIJ", 5);
     const QString played = w.rndString;
-    bench.Type(played.left(2));
-    bench.recorder.events.clear();
+    Type(played.left(2));
+    recorder.events.clear();
     QTest::keyClick(w.inTextBox, ' ');
-    QVERIFY(bench.recorder.events.isEmpty());
-    QCOMPARE(w.inSmb, played.left(2));
-    QCOMPARE(w.nSymb, 3);
-    QCOMPARE(w.inTextBox->text(), played.left(2) + " ");
+    ASSERT_TRUE(recorder.events.isEmpty());
+    ASSERT_EQ(w.inSmb, played.left(2));
+    ASSERT_EQ(w.nSymb, 3);
+    ASSERT_EQ(w.inTextBox->text(), played.left(2) + " ");
 }
 
-void AnswersTest::nextKeyWipesJudgedAnswer() {
-    Bench bench;
-    mainForm& w = *bench.form;
-    bench.StartWith("ABCDEF", 2);
+TEST_F(Window, NextKeyWipesJudgedAnswer) {
+    mainForm& w = *form;
+    StartWith("ABCDEF", 2);
     const QString first = w.rndString;
-    bench.Type(first);
-    QCOMPARE(w.inTextBox->text(), first);
+    Type(first);
+    ASSERT_EQ(w.inTextBox->text(), first);
     // Delete and Alt keys type no character: nothing wipes the box or counts.
     QTest::keyClick(w.inTextBox, Qt::Key_Delete);
     QTest::keyClick(w.inTextBox, 'a', Qt::AltModifier);
-    QCOMPARE(w.inTextBox->text(), first);
-    QVERIFY(w.inSmb.isEmpty());
+    ASSERT_EQ(w.inTextBox->text(), first);
+    ASSERT_TRUE(w.inSmb.isEmpty());
     QTest::keyClick(w.inTextBox, 'x');
-    QCOMPARE(w.inTextBox->text(), QString("X"));
+    ASSERT_EQ(w.inTextBox->text(), QString("X"));
 }
 
-void AnswersTest::errorListInSymbolOrder() {
-    Bench bench;
-    mainForm& w = *bench.form;
-    // A one-symbol set makes the played group known: "Q", then "B", then "Q" again.
-    for (const char* set : {"Q", "B", "Q"}) {
-        bench.StartWith(set, 1);
-        QCOMPARE(w.rndString, QString(set));
-        bench.Type("A");
+// Misses each symbol of symbols once, one exercise a symbol: a one-symbol set makes the
+// played group known, and "Z" never matches it.
+void MissEach(Window& test, mainForm& w, const QString& symbols) {
+    for (const QChar symbol : symbols) {
+        test.StartWith(QString(symbol), 1);
+        ASSERT_EQ(w.rndString, QString(symbol));
+        test.Type("Z");
         QTest::mouseClick(w.btnStartStop, Qt::LeftButton);
     }
-    QCOMPARE(w.errRichTextBox->toPlainText(), QString("BQ"));
-    QCOMPARE(w.errRichTextBox->palette().color(QPalette::Text), QColor(0, 128, 0));
+}
+
+TEST_F(Window, ErrorListInSymbolOrder) {
+    mainForm& w = *form;
+    MissEach(*this, w, "QBQ");
+    ASSERT_EQ(w.errRichTextBox->toPlainText(), QString("BQ"));
+    ASSERT_EQ(w.errRichTextBox->palette().color(QPalette::Text), QColor(0, 128, 0));
     // A new exercise that misses nothing leaves it as it was.
-    bench.StartWith("C", 1);
-    bench.Type("C");
+    StartWith("C", 1);
+    Type("C");
     QTest::mouseClick(w.btnStartStop, Qt::LeftButton);
-    QCOMPARE(w.errRichTextBox->toPlainText(), QString("BQ"));
-    QCOMPARE(w.errorsSymb, 0);
+    ASSERT_EQ(w.errRichTextBox->toPlainText(), QString("BQ"));
+    ASSERT_EQ(w.errorsSymb, 0);
 }
 
-void AnswersTest::copyAppendsErrorList() {
-    Bench bench;
-    mainForm& w = *bench.form;
-    for (const char* set : {"X", "B"}) {
-        bench.StartWith(set, 1);
-        bench.Type("Z");
-        QTest::mouseClick(w.btnStartStop, Qt::LeftButton);
-    }
-    QCOMPARE(w.errRichTextBox->toPlainText(), QString("BX"));
-    QVERIFY(w.btnCopy->isEnabled());
+TEST_F(Window, CopyAppendsErrorList) {
+    mainForm& w = *form;
+    MissEach(*this, w, "XB");
+    ASSERT_EQ(w.errRichTextBox->toPlainText(), QString("BX"));
+    ASSERT_TRUE(w.btnCopy->isEnabled());
 
     w.srcTextBox->setPlainText("ABC");
     QTest::mouseClick(w.btnCopy, Qt::LeftButton);
-    QCOMPARE(w.srcTextBox->toPlainText(), QString("ABCBX"));
-    QCOMPARE(w.errRichTextBox->toPlainText(), QString("BX"));
-    QVERIFY(w.btnCopy->isEnabled());
-    QVERIFY(w.btnMove->isEnabled());
+    ASSERT_EQ(w.srcTextBox->toPlainText(), QString("ABCBX"));
+    ASSERT_EQ(w.errRichTextBox->toPlainText(), QString("BX"));
+    ASSERT_TRUE(w.btnCopy->isEnabled());
+    ASSERT_TRUE(w.btnMove->isEnabled());
     QTest::mouseClick(w.btnStartStop, Qt::LeftButton);
-    QCOMPARE(w.srcTextBox->toPlainText(), QString("ABCX"));
-    QVERIFY(!w.btnCopy->isEnabled());
+    ASSERT_EQ(w.srcTextBox->toPlainText(), QString("ABCX"));
+    ASSERT_TRUE(!w.btnCopy->isEnabled());
 }
 
-void AnswersTest::moveReplacesSetWhileRunning() {
-    Bench bench;
-    mainForm& w = *bench.form;
-    for (const char* set : {"K", "M"}) {
-        bench.StartWith(set, 1);
-        bench.Type("Z");
-        QTest::mouseClick(w.btnStartStop, Qt::LeftButton);
-    }
-    QCOMPARE(w.errRichTextBox->toPlainText(), QString("KM"));
+TEST_F(Window, MoveReplacesSetWhileRunning) {
+    mainForm& w = *form;
+    MissEach(*this, w, "KM");
+    ASSERT_EQ(w.errRichTextBox->toPlainText(), QString("KM"));
 
-    bench.StartWith("ABCDEFGHIJ", 2);
-    QVERIFY(w.btnMove->isEnabled());
+    StartWith("ABCDEFGHIJ", 2);
+    ASSERT_TRUE(w.btnMove->isEnabled());
     QTest::mouseClick(w.btnMove, Qt::LeftButton);
-    QCOMPARE(w.srcTextBox->toPlainText(), QString("KM"));
-    QVERIFY(w.errRichTextBox->toPlainText().isEmpty());
-    QVERIFY(!w.btnMove->isEnabled());
-    QVERIFY(!w.btnCopy->isEnabled());
+    ASSERT_EQ(w.srcTextBox->toPlainText(), QString("KM"));
+    ASSERT_TRUE(w.errRichTextBox->toPlainText().isEmpty());
+    ASSERT_TRUE(!w.btnMove->isEnabled());
+    ASSERT_TRUE(!w.btnCopy->isEnabled());
     for (int n = 0; n < 20; ++n) {
-        bench.Type(w.rndString);
-        QCOMPARE(w.rndString.size(), 2);
+        Type(w.rndString);
+        ASSERT_EQ(w.rndString.size(), 2);
         for (const QChar c : w.rndString) {
-            QVERIFY2(c == QChar('K') || c == QChar('M'), qPrintable(w.rndString));
+            ASSERT_TRUE(c == QChar('K') || c == QChar('M')) << qPrintable(w.rndString);
         }
     }
 }
 
-void AnswersTest::answerBoxLimits() {
-    Bench bench;
-    mainForm& w = *bench.form;
-    bench.StartWith("ABCDEFGHIJ", 5);
-    QCOMPARE(w.inTextBox->alignment(), Qt::AlignCenter);
+TEST_F(Window, AnswerBoxLimits) {
+    mainForm& w = *form;
+    StartWith("ABCDEFGHIJ", 5);
+    ASSERT_EQ(w.inTextBox->alignment(), Qt::AlignCenter);
     for (int i = 0; i < 26; ++i) {
         QTest::keyClick(w.inTextBox, ';');
     }
-    QCOMPARE(w.inTextBox->text(), QString(25, QChar(';')));
+    ASSERT_EQ(w.inTextBox->text(), QString(25, QChar(';')));
     // A symbol key counts even when the box has no room to show it.
-    bench.Type(w.rndString.left(1).toLower());
-    QCOMPARE(w.inSmb, w.rndString.left(1));
-    QCOMPARE(w.inTextBox->text().size(), 25);
+    Type(w.rndString.left(1).toLower());
+    ASSERT_EQ(w.inSmb, w.rndString.left(1));
+    ASSERT_EQ(w.inTextBox->text().size(), 25);
 }
 
-void AnswersTest::trainingSetBoxLimits_data() {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("typed") << "typed";
-    QTest::newRow("pasted") << "pasted";
-}
+struct TrainingSetBoxLimitsCase {
+    const char* name;
+    QString how;
+};
 
-void AnswersTest::trainingSetBoxLimits() {
-    QFETCH(QString, how);
-    Bench bench;
-    mainForm& w = *bench.form;
+const TrainingSetBoxLimitsCase kTrainingSetBoxLimitsCases[] = {
+    {"typed", "typed"},
+    {"pasted", "pasted"},
+};
+
+class TrainingSetBoxLimits : public Window,
+                             public ::testing::WithParamInterface<TrainingSetBoxLimitsCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, TrainingSetBoxLimits, ::testing::ValuesIn(kTrainingSetBoxLimitsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(TrainingSetBoxLimits, Holds) {
+    const QString how = GetParam().how;
+    mainForm& w = *form;
     w.srcTextBox->clear();
     const QString input = "abcdefghijklmnopqrstuvwxyz0123456789.,/=abcdefghijklmnopqrstuvwxyz";
     if (how == "typed") {
@@ -308,17 +277,17 @@ void AnswersTest::trainingSetBoxLimits() {
         QApplication::clipboard()->setText(input);
         w.srcTextBox->paste();
     }
-    QCOMPARE(w.srcTextBox->toPlainText(), input.left(50).toUpper());
+    ASSERT_EQ(w.srcTextBox->toPlainText(), input.left(50).toUpper());
     QTest::keyClick(w.srcTextBox, 'q');
-    QCOMPARE(w.srcTextBox->toPlainText().size(), 50);
+    ASSERT_EQ(w.srcTextBox->toPlainText().size(), 50);
     QTest::keyClick(w.srcTextBox, Qt::Key_Tab);
     QTest::keyClick(w.srcTextBox, Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(w.srcTextBox->toPlainText().size(), 50);
+    ASSERT_EQ(w.srcTextBox->toPlainText().size(), 50);
     QTest::keyClick(w.srcTextBox, Qt::Key_Backspace);
     QTest::keyClick(w.srcTextBox, 'q');
-    QVERIFY(w.srcTextBox->toPlainText().endsWith("Q"));
-    QCOMPARE(w.srcTextBox->toPlainText().size(), 50);
+    ASSERT_TRUE(w.srcTextBox->toPlainText().endsWith("Q"));
+    ASSERT_EQ(w.srcTextBox->toPlainText().size(), 50);
 }
 
-QTEST_MAIN(AnswersTest)
-#include "answers_test.moc"
+} // namespace
+} // namespace HoldtoneTest

@@ -1,6 +1,6 @@
 // The window as built: starting state, item lists, focus, accessible names, the About dialog.
 
-#include "HoldtoneFixture.h"
+#include "Window.h"
 #include "abtForm.h"
 
 #include <QAccessible>
@@ -10,9 +10,9 @@
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
+#include <gtest/gtest.h>
 
-using HoldtoneTest::Bench;
-
+namespace HoldtoneTest {
 namespace {
 
 QStringList Items(const QComboBox* combo) {
@@ -69,109 +69,88 @@ void InspectAboutThenClose(AboutSeen& seen, const QString& closeBy) {
     });
 }
 
-} // namespace
-
-class WindowTest : public QObject {
-    Q_OBJECT
-
-private slots:
-    void windowProperties();
-    void startingState();
-    void itemListsAndSelections();
-    void everyControlHasAnAccessibleName();
-    void disabledBoxesKeepTheirColours();
-    void spaceClicksStartAtOnce();
-    void pickingRandomRunsHandler();
-    void aboutDialogIsModalAndClosesOnOk_data();
-    void aboutDialogIsModalAndClosesOnOk();
-};
-
-void WindowTest::windowProperties() {
-    Bench bench;
-    mainForm& w = *bench.form;
-    QCOMPARE(w.windowTitle(), QString("Holdtone    v3.5"));
-    QCOMPARE(w.size(), QSize(1003, 561));
-    QCOMPARE(w.minimumSize(), QSize(1003, 561));
-    QCOMPARE(w.maximumSize(), QSize(1003, 561));
-    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
-    QCOMPARE(w.palette().color(QPalette::Window), QColor(160, 160, 160));
-    QVERIFY(!w.windowIcon().isNull());
+TEST_F(Window, WindowProperties) {
+    mainForm& w = *form;
+    ASSERT_EQ(w.windowTitle(), QString("Holdtone    v3.5"));
+    ASSERT_EQ(w.size(), QSize(1003, 561));
+    ASSERT_EQ(w.minimumSize(), QSize(1003, 561));
+    ASSERT_EQ(w.maximumSize(), QSize(1003, 561));
+    ASSERT_TRUE(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    ASSERT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    ASSERT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
+    ASSERT_EQ(w.palette().color(QPalette::Window), QColor(160, 160, 160));
+    ASSERT_TRUE(!w.windowIcon().isNull());
 }
 
-void WindowTest::startingState() {
-    Bench bench;
-    mainForm& w = *bench.form;
+TEST_F(Window, StartingState) {
+    mainForm& w = *form;
     for (QWidget* off : std::initializer_list<QWidget*>{w.inTextBox, w.btnCopy, w.btnMove}) {
-        QVERIFY2(!off->isEnabled(), qPrintable(off->accessibleName()));
+        ASSERT_TRUE(!off->isEnabled()) << qPrintable(off->accessibleName());
     }
     // The answer log and the error list can be reached and read, not changed.
     for (QTextEdit* box : {w.ctrRichTextBox, w.errRichTextBox}) {
-        QVERIFY(box->isEnabled());
-        QVERIFY(box->isReadOnly());
+        ASSERT_TRUE(box->isEnabled());
+        ASSERT_TRUE(box->isReadOnly());
     }
-    QVERIFY(w.btnStartStop->isEnabled());
-    QVERIFY(!w.lblSpase->isVisible());
-    QCOMPARE(w.lblSpase->text(), QString("Space - Repeat sound"));
-    QVERIFY(w.cbCheckBox->isChecked());
-    QVERIFY(!w.timer1->isActive());
-    QVERIFY(!w.timer2->isActive());
-    QCOMPARE(w.total->text(), QString("0"));
-    QCOMPARE(w.errors->text(), QString("0"));
-    QCOMPARE(w.lblMin->text() + w.lblT->text() + w.lblSec->text(), QString("00:00"));
-    QCOMPARE(w.lblTst->text(), QString("   Symbols Training"));
-    QCOMPARE(w.srcTextBox->toPlainText(), w.validChar);
-    QCOMPARE(w.btnStartStop->text(), QString("Start"));
-    QCOMPARE(w.btnStartStop->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
-    QCOMPARE(w.btnCopy->text(), QString("↓ Copy ↓"));
-    QCOMPARE(w.btnMove->text(), QString("↓ Move ↓"));
-    QCOMPARE(w.frequency, 700.0);
-    QCOMPARE(w.dPoint_ms, 60.0);
-    QCOMPARE(w.rnd, 0);
-    QCOMPARE(w.pause, 0);
-    QCOMPARE(w.tim, 0);
-    QVERIFY(bench.recorder.events.isEmpty());
+    ASSERT_TRUE(w.btnStartStop->isEnabled());
+    ASSERT_TRUE(!w.lblSpase->isVisible());
+    ASSERT_EQ(w.lblSpase->text(), QString("Space - Repeat sound"));
+    ASSERT_TRUE(w.cbCheckBox->isChecked());
+    ASSERT_TRUE(!w.timer1->isActive());
+    ASSERT_TRUE(!w.timer2->isActive());
+    ASSERT_EQ(w.total->text(), QString("0"));
+    ASSERT_EQ(w.errors->text(), QString("0"));
+    ASSERT_EQ(w.lblMin->text() + w.lblT->text() + w.lblSec->text(), QString("00:00"));
+    ASSERT_EQ(w.lblTst->text(), QString("   Symbols Training"));
+    ASSERT_EQ(w.srcTextBox->toPlainText(), w.validChar);
+    ASSERT_EQ(w.btnStartStop->text(), QString("Start"));
+    ASSERT_EQ(w.btnStartStop->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
+    ASSERT_EQ(w.btnCopy->text(), QString("↓ Copy ↓"));
+    ASSERT_EQ(w.btnMove->text(), QString("↓ Move ↓"));
+    ASSERT_EQ(w.frequency, 700.0);
+    ASSERT_EQ(w.dPoint_ms, 60.0);
+    ASSERT_EQ(w.rnd, 0);
+    ASSERT_EQ(w.pause, 0);
+    ASSERT_EQ(w.tim, 0);
+    ASSERT_TRUE(recorder.events.isEmpty());
 }
 
-void WindowTest::itemListsAndSelections() {
-    Bench bench;
-    mainForm& w = *bench.form;
-    QCOMPARE(Items(w.grComboBox),
-             QStringList({"Random", " 1 symb", " 2 symb", " 3 symb", " 4 symb", " 5 symb"}));
-    QCOMPARE(w.grComboBox->currentIndex(), -1);
-    QCOMPARE(w.grComboBox->currentText(), QString(" Random"));
+TEST_F(Window, ItemListsAndSelections) {
+    mainForm& w = *form;
+    ASSERT_EQ(Items(w.grComboBox),
+              QStringList({"Random", " 1 symb", " 2 symb", " 3 symb", " 4 symb", " 5 symb"}));
+    ASSERT_EQ(w.grComboBox->currentIndex(), -1);
+    ASSERT_EQ(w.grComboBox->currentText(), QString(" Random"));
 
     const QStringList speeds = Items(w.wpmComboBox);
-    QCOMPARE(speeds.size(), 241);
-    QCOMPARE(speeds.first(), QString("10"));
-    QCOMPARE(speeds.last(), QString("250"));
-    QCOMPARE(w.wpmComboBox->currentIndex(), 10);
-    QCOMPARE(w.wpmComboBox->currentText(), QString("20"));
+    ASSERT_EQ(speeds.size(), 241);
+    ASSERT_EQ(speeds.first(), QString("10"));
+    ASSERT_EQ(speeds.last(), QString("250"));
+    ASSERT_EQ(w.wpmComboBox->currentIndex(), 10);
+    ASSERT_EQ(w.wpmComboBox->currentText(), QString("20"));
 
-    QCOMPARE(Items(w.hzComboBox), QStringList({"500 Hz", "550 Hz", "600 Hz", "650 Hz", "700 Hz",
-                                               "750 Hz", "800 Hz", "850 Hz", "900 Hz", "950 Hz"}));
-    QCOMPARE(w.hzComboBox->currentIndex(), 4);
+    ASSERT_EQ(Items(w.hzComboBox), QStringList({"500 Hz", "550 Hz", "600 Hz", "650 Hz", "700 Hz",
+                                                "750 Hz", "800 Hz", "850 Hz", "900 Hz", "950 Hz"}));
+    ASSERT_EQ(w.hzComboBox->currentIndex(), 4);
 
-    QCOMPARE(Items(w.timerComboBox), QStringList({"   OFF", "  1 min", "  5 min", "10 min",
-                                                  "15 min", "20 min", "25 min", "30 min"}));
-    QCOMPARE(w.timerComboBox->currentText(), QString("   OFF"));
+    ASSERT_EQ(Items(w.timerComboBox), QStringList({"   OFF", "  1 min", "  5 min", "10 min",
+                                                   "15 min", "20 min", "25 min", "30 min"}));
+    ASSERT_EQ(w.timerComboBox->currentText(), QString("   OFF"));
 
     const QStringList pauses = Items(w.pauseComboBox);
-    QCOMPARE(pauses.size(), 11);
-    QCOMPARE(pauses.first(), QString("0.0 sec"));
-    QCOMPARE(pauses[7], QString("0.7 sec"));
-    QCOMPARE(pauses.last(), QString("1.0 sec"));
-    QCOMPARE(w.pauseComboBox->currentIndex(), 0);
+    ASSERT_EQ(pauses.size(), 11);
+    ASSERT_EQ(pauses.first(), QString("0.0 sec"));
+    ASSERT_EQ(pauses[7], QString("0.7 sec"));
+    ASSERT_EQ(pauses.last(), QString("1.0 sec"));
+    ASSERT_EQ(w.pauseComboBox->currentIndex(), 0);
     for (QComboBox* combo :
          {w.grComboBox, w.wpmComboBox, w.hzComboBox, w.timerComboBox, w.pauseComboBox}) {
-        QVERIFY(combo->isEditable());
+        ASSERT_TRUE(combo->isEditable());
     }
 }
 
-void WindowTest::everyControlHasAnAccessibleName() {
-    Bench bench;
-    mainForm& w = *bench.form;
+TEST_F(Window, EveryControlHasAnAccessibleName) {
+    mainForm& w = *form;
     const QList<QWidget*> controls = {
         w.ctrRichTextBox, w.grComboBox,     w.wpmComboBox,   w.hzComboBox,   w.srcTextBox,
         w.inTextBox,      w.errRichTextBox, w.btnCopy,       w.btnStartStop, w.lblWpm,
@@ -181,76 +160,87 @@ void WindowTest::everyControlHasAnAccessibleName() {
         w.lblGroup,       w.btnClear,       w.pauseComboBox, w.lblPause,     w.lblSpase,
         w.cbCheckBox};
     for (QWidget* control : controls) {
-        QVERIFY(control);
+        ASSERT_TRUE(control);
         // A button without a name of its own is named by its text.
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
-        QVERIFY2(iface && !iface->text(QAccessible::Name).trimmed().isEmpty(),
-                 qPrintable(control->metaObject()->className()));
-        QCOMPARE(control->parentWidget(), static_cast<QWidget*>(&w));
+        ASSERT_TRUE(iface && !iface->text(QAccessible::Name).trimmed().isEmpty())
+            << qPrintable(control->metaObject()->className());
+        ASSERT_EQ(control->parentWidget(), static_cast<QWidget*>(&w));
     }
 }
 
-void WindowTest::disabledBoxesKeepTheirColours() {
-    Bench bench;
-    mainForm& w = *bench.form;
-    QCOMPARE(w.ctrRichTextBox->palette().color(QPalette::Disabled, QPalette::Text),
-             QColor(0, 0, 1));
-    QCOMPARE(w.errRichTextBox->palette().color(QPalette::Disabled, QPalette::Text),
-             QColor(0, 128, 0));
-    QCOMPARE(w.ctrRichTextBox->palette().color(QPalette::Disabled, QPalette::Base),
-             w.ctrRichTextBox->palette().color(QPalette::Active, QPalette::Base));
+TEST_F(Window, DisabledBoxesKeepTheirColours) {
+    mainForm& w = *form;
+    ASSERT_EQ(w.ctrRichTextBox->palette().color(QPalette::Disabled, QPalette::Text),
+              QColor(0, 0, 1));
+    ASSERT_EQ(w.errRichTextBox->palette().color(QPalette::Disabled, QPalette::Text),
+              QColor(0, 128, 0));
+    ASSERT_EQ(w.ctrRichTextBox->palette().color(QPalette::Disabled, QPalette::Base),
+              w.ctrRichTextBox->palette().color(QPalette::Active, QPalette::Base));
 }
 
-void WindowTest::spaceClicksStartAtOnce() {
-    Bench bench;
-    mainForm& w = *bench.form;
+TEST_F(Window, SpaceClicksStartAtOnce) {
+    mainForm& w = *form;
     w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.btnStartStop));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(w.btnStartStop));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QCOMPARE(w.flgSS, 1);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.inTextBox));
+    ASSERT_EQ(w.flgSS, 1);
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(w.inTextBox));
     QTest::keyClick(w.btnStartStop, Qt::Key_Return); // Enter clicks the focused button too
-    QCOMPARE(w.flgSS, 0);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.btnStartStop));
+    ASSERT_EQ(w.flgSS, 0);
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(w.btnStartStop));
 }
 
-void WindowTest::pickingRandomRunsHandler() {
-    Bench bench;
-    mainForm& w = *bench.form;
+TEST_F(Window, PickingRandomRunsHandler) {
+    mainForm& w = *form;
     w.rnd = w.grSymb = w.nSymb = 4;
     w.grComboBox->setCurrentIndex(0);
-    QCOMPARE(w.rnd, 0);
-    QCOMPARE(w.grSymb, 0);
-    QCOMPARE(w.nSymb, 0);
+    ASSERT_EQ(w.rnd, 0);
+    ASSERT_EQ(w.grSymb, 0);
+    ASSERT_EQ(w.nSymb, 0);
 }
 
-void WindowTest::aboutDialogIsModalAndClosesOnOk_data() {
-    QTest::addColumn<QString>("closeBy");
-    QTest::newRow("Ok clicked") << "click";
-    QTest::newRow("Enter on Ok") << "enter";
-    QTest::newRow("space on Ok") << "space";
-}
+struct AboutDialogIsModalAndClosesOnOkCase {
+    const char* name;
+    QString closeBy;
+};
 
-void WindowTest::aboutDialogIsModalAndClosesOnOk() {
-    QFETCH(QString, closeBy);
-    Bench bench;
-    mainForm& w = *bench.form;
+const AboutDialogIsModalAndClosesOnOkCase kAboutDialogIsModalAndClosesOnOkCases[] = {
+    {"Ok_clicked", "click"},
+    {"Enter_on_Ok", "enter"},
+    {"space_on_Ok", "space"},
+};
+
+class AboutDialogIsModalAndClosesOnOk
+    : public Window,
+      public ::testing::WithParamInterface<AboutDialogIsModalAndClosesOnOkCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, AboutDialogIsModalAndClosesOnOk,
+                         ::testing::ValuesIn(kAboutDialogIsModalAndClosesOnOkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(AboutDialogIsModalAndClosesOnOk, Holds) {
+    const QString closeBy = GetParam().closeBy;
+    mainForm& w = *form;
     for (int time = 0; time < 2; ++time) {
         AboutSeen seen;
         InspectAboutThenClose(seen, closeBy);
-        QTest::mouseClick(w.lblAbout, Qt::LeftButton);
-        QVERIFY(seen.opened);
-        QVERIFY(seen.modal);
-        QVERIFY(seen.centred);
-        QVERIFY(seen.okFocused);
-        QVERIFY(seen.stayedOpenOnEscape);
-        QCOMPARE(seen.lines,
-                 QStringList({"Holdtone v3.5.39", "", "Holdtone and Backtone developers.", "",
-                              "e-mail:  trainers@example.org", "", "January  2018"}));
-        QVERIFY(w.findChildren<QDialog*>().isEmpty()); // released once closed
+        // Near the far corner of the "?" label's layout place, 959, 6, 31 x 32: clickable
+        // though the "?" itself is narrower.
+        QTest::mouseClick(w.lblAbout, Qt::LeftButton, Qt::NoModifier,
+                          w.lblAbout->mapFrom(&w, QPoint(986, 34)));
+        ASSERT_TRUE(seen.opened);
+        ASSERT_TRUE(seen.modal);
+        ASSERT_TRUE(seen.centred);
+        ASSERT_TRUE(seen.okFocused);
+        ASSERT_TRUE(seen.stayedOpenOnEscape);
+        ASSERT_EQ(seen.lines,
+                  QStringList({"Holdtone v3.5.39", "", "Holdtone and Backtone developers.", "",
+                               "e-mail:  trainers@example.org", "", "January  2018"}));
+        ASSERT_TRUE(w.findChildren<QDialog*>().isEmpty()); // released once closed
     }
 }
 
-QTEST_MAIN(WindowTest)
-#include "window_test.moc"
+} // namespace
+} // namespace HoldtoneTest

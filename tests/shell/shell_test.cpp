@@ -1,248 +1,216 @@
 // The shared shell: the About dialog of each program, fonts, program values, entry set-up.
 
 #include "Accessibility.h"
-#include "Look.h"
+#include "ControlSetUp.h"
+#include "Fonts.h"
 #include "Program.h"
 #include "ProgramInfo.h"
 #include "ScratchLocation.h"
 #include "Wave.h"
 #include "abtForm.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
+#include <gtest/gtest.h>
 
-Q_DECLARE_METATYPE(const Shell::ProgramInfo*)
-
-class ShellTest : public QObject {
-    Q_OBJECT
-
-private slots:
-    void programValues_data();
-    void programValues();
-    void aboutDialogLayout_data();
-    void aboutDialogLayout();
-    void escapeLeavesAboutOpen();
-    void linesCannotBeSelected();
-    void fontsNameTheirFamiliesFirst_data();
-    void fontsNameTheirFamiliesFirst();
-    void prepareApplicationSetsScratchFile();
-    void aboutLinesAreItsDescription_data();
-    void aboutLinesAreItsDescription();
-    void countdownNames_data();
-    void countdownNames();
-    void verdicts_data();
-    void verdicts();
-};
+#include "QtPrinters.h"
 
 namespace {
-void AddPrograms() {
-    QTest::addColumn<const Shell::ProgramInfo*>("info");
-    QTest::newRow("Holdtone") << &Shell::HoldtoneInfo();
-    QTest::newRow("Backtone") << &Shell::BacktoneInfo();
-}
-} // namespace
 
-void ShellTest::programValues_data() {
-    QTest::addColumn<const Shell::ProgramInfo*>("info");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("scratch");
-    QTest::addColumn<QColor>("background");
-    QTest::addColumn<QColor>("text");
-    QTest::addColumn<QString>("product");
-    QTest::addColumn<QRect>("logo");
-    QTest::newRow("Holdtone") << &Shell::HoldtoneInfo() << "holdtone"
-                              << "mem.wav" << QColor(0, 0, 0) << QColor(192, 0, 0)
-                              << "Holdtone v3.5.39" << QRect(22, 0, 168, 206);
-    QTest::newRow("Backtone") << &Shell::BacktoneInfo() << "backtone"
-                              << "smb.wav" << QColor(0, 0, 255) << QColor(0, 0, 1)
-                              << "Backtone v3.3.76" << QRect(22, 11, 168, 195);
-}
+// What each program's About dialog shows that tells the two apart.
+struct AboutCase {
+    const char* name;
+    const Shell::ProgramInfo& (*info)();
+    QColor background;
+    QColor text;
+    QString product;
+    QRect logo;
+};
 
-void ShellTest::programValues() {
-    QFETCH(const Shell::ProgramInfo*, info);
-    QFETCH(QString, name);
-    QFETCH(QString, scratch);
-    QFETCH(QColor, background);
-    QFETCH(QColor, text);
-    QFETCH(QString, product);
-    QFETCH(QRect, logo);
-    QCOMPARE(info->name, name);
-    QCOMPARE(info->scratchFile, scratch);
-    QCOMPARE(info->about.background, background);
-    QCOMPARE(info->about.textColour, text);
-    QCOMPARE(info->about.productLine, product);
-    QCOMPARE(info->about.logoRect, logo);
-    QCOMPARE(Shell::ScratchPath(*info, {name}), scratch);
-}
+const AboutCase kAboutCases[] = {
+    {"Holdtone", &Shell::HoldtoneInfo, QColor(0, 0, 0), QColor(192, 0, 0), "Holdtone v3.5.39",
+     QRect(22, 0, 168, 206)},
+    {"Backtone", &Shell::BacktoneInfo, QColor(0, 0, 255), QColor(0, 0, 1), "Backtone v3.3.76",
+     QRect(22, 11, 168, 195)},
+};
 
-void ShellTest::aboutDialogLayout_data() {
-    AddPrograms();
-}
+class AboutDialogLayout : public ::testing::TestWithParam<AboutCase> {};
 
-void ShellTest::aboutDialogLayout() {
-    QFETCH(const Shell::ProgramInfo*, info);
-    abtForm dialog(info->about);
-    QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
-    QVERIFY(dialog.isModal());
-    QCOMPARE(dialog.size(), QSize(585, 283));
-    QCOMPARE(dialog.palette().color(QPalette::Window), info->about.background);
-    QCOMPARE(dialog.panel1->geometry(), QRect(7, 7, 572, 222));
-    QCOMPARE(dialog.panel1->palette().color(QPalette::Window), QColor(255, 255, 225));
-    QCOMPARE(dialog.lbAbout->parentWidget(), dialog.panel1);
-    QCOMPARE(dialog.lbAbout->geometry(), QRect(226, 13, 309, 182));
-    QCOMPARE(dialog.lbAbout->palette().color(QPalette::Text), info->about.textColour);
-    QCOMPARE(dialog.lbAbout->palette().color(QPalette::Base), QColor(255, 255, 225));
-    QCOMPARE(dialog.pictureBox->parentWidget(), dialog.panel1);
-    QCOMPARE(dialog.pictureBox->geometry(), info->about.logoRect);
-    QCOMPARE(dialog.btnOk->text(), QString("Ok"));
-    QCOMPARE(dialog.btnOk->pos(), QPoint(263, 240));
-    QVERIFY(dialog.btnOk->width() >= 75 && dialog.btnOk->height() >= 30);
-    QCOMPARE(dialog.lbAbout->count(), 7);
-    QCOMPARE(dialog.lbAbout->item(0)->text(), info->about.productLine);
-    QCOMPARE(dialog.lbAbout->item(2)->text(), QString("Holdtone and Backtone developers."));
-    QCOMPARE(dialog.lbAbout->item(4)->text(), QString("e-mail:  trainers@example.org"));
-    QCOMPARE(dialog.lbAbout->item(6)->text(), QString("January  2018"));
-    if (QFile::exists(info->about.logoResource)) {
-        // The logo fits the box with its aspect ratio kept.
-        const QSize shown = dialog.pictureBox->pixmap().size();
-        QVERIFY(shown.width() <= info->about.logoRect.width());
-        QVERIFY(shown.height() <= info->about.logoRect.height());
-        QVERIFY(shown.width() == info->about.logoRect.width() ||
-                shown.height() == info->about.logoRect.height());
-    }
+INSTANTIATE_TEST_SUITE_P(, AboutDialogLayout, ::testing::ValuesIn(kAboutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(AboutDialogLayout, ShowsTheProgramsValues) {
+    const AboutCase& c = GetParam();
+    const Shell::AboutLook& look = c.info().about;
+    abtForm dialog(look);
+    ASSERT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
+    ASSERT_TRUE(dialog.isModal());
+    ASSERT_EQ(dialog.size(), QSize(585, 283));
+    ASSERT_EQ(dialog.palette().color(QPalette::Window), c.background);
+    ASSERT_EQ(dialog.panel1->geometry(), QRect(7, 7, 572, 222));
+    ASSERT_EQ(dialog.panel1->palette().color(QPalette::Window), QColor(255, 255, 225));
+    ASSERT_EQ(dialog.lbAbout->parentWidget(), dialog.panel1);
+    ASSERT_EQ(dialog.lbAbout->geometry(), QRect(226, 13, 309, 182));
+    ASSERT_EQ(dialog.lbAbout->palette().color(QPalette::Text), c.text);
+    ASSERT_EQ(dialog.lbAbout->palette().color(QPalette::Base), QColor(255, 255, 225));
+    ASSERT_EQ(dialog.pictureBox->parentWidget(), dialog.panel1);
+    ASSERT_EQ(dialog.pictureBox->geometry(), c.logo);
+    ASSERT_EQ(dialog.btnOk->text(), QString("Ok"));
+    ASSERT_EQ(dialog.btnOk->pos(), QPoint(263, 240));
+    ASSERT_TRUE(dialog.btnOk->width() >= 75 && dialog.btnOk->height() >= 30);
+    ASSERT_EQ(dialog.lbAbout->count(), 7);
+    ASSERT_EQ(dialog.lbAbout->item(0)->text(), c.product);
+    ASSERT_EQ(dialog.lbAbout->item(2)->text(), QString("Holdtone and Backtone developers."));
+    ASSERT_EQ(dialog.lbAbout->item(4)->text(), QString("e-mail:  trainers@example.org"));
+    ASSERT_EQ(dialog.lbAbout->item(6)->text(), QString("January  2018"));
+    // The logo fits the box with its aspect ratio kept.
+    const QSize shown = dialog.pictureBox->pixmap().size();
+    ASSERT_FALSE(shown.isEmpty());
+    ASSERT_TRUE(shown.width() <= c.logo.width());
+    ASSERT_TRUE(shown.height() <= c.logo.height());
+    ASSERT_TRUE(shown.width() == c.logo.width() || shown.height() == c.logo.height());
 }
 
-void ShellTest::escapeLeavesAboutOpen() {
+TEST(About, EscapeLeavesAboutOpen) {
     abtForm dialog(Shell::HoldtoneInfo().about);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QTest::keyClick(&dialog, Qt::Key_Escape);
-    QVERIFY(dialog.isVisible());
+    ASSERT_TRUE(dialog.isVisible());
     QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
-    QVERIFY(!dialog.isVisible());
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    ASSERT_TRUE(!dialog.isVisible());
+    ASSERT_EQ(dialog.result(), int(QDialog::Accepted));
 }
 
-void ShellTest::linesCannotBeSelected() {
+TEST(About, LinesCannotBeSelected) {
     abtForm dialog(Shell::HoldtoneInfo().about);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(dialog.lbAbout->selectionMode(), QAbstractItemView::NoSelection);
-    QCOMPARE(dialog.lbAbout->focusPolicy(), Qt::NoFocus);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_EQ(dialog.lbAbout->selectionMode(), QAbstractItemView::NoSelection);
+    ASSERT_EQ(dialog.lbAbout->focusPolicy(), Qt::NoFocus);
     const QRect line = dialog.lbAbout->visualItemRect(dialog.lbAbout->item(2));
-    QCOMPARE(line.height(), 26);
+    ASSERT_EQ(line.height(), 26);
     QTest::mouseClick(dialog.lbAbout->viewport(), Qt::LeftButton, {}, line.center());
-    QVERIFY(dialog.lbAbout->selectedItems().isEmpty());
+    ASSERT_TRUE(dialog.lbAbout->selectedItems().isEmpty());
     for (int i = 0; i < dialog.lbAbout->count(); ++i) {
-        QVERIFY(!(dialog.lbAbout->item(i)->flags() & Qt::ItemIsSelectable));
+        ASSERT_TRUE(!(dialog.lbAbout->item(i)->flags() & Qt::ItemIsSelectable));
     }
 }
 
-void ShellTest::fontsNameTheirFamiliesFirst_data() {
-    QTest::addColumn<int>("face");
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<QString>("fallback");
-    QTest::newRow("sans") << int(Shell::Face::Sans) << "Microsoft Sans Serif"
-                          << "Liberation Sans";
-    QTest::newRow("mono") << int(Shell::Face::Mono) << "Consolas"
-                          << "Liberation Mono";
-    QTest::newRow("serif") << int(Shell::Face::Serif) << "Times New Roman"
-                           << "Liberation Serif";
-}
+struct FontCase {
+    const char* name;
+    int face;
+    QString family;
+    QString fallback;
+};
 
-void ShellTest::fontsNameTheirFamiliesFirst() {
-    QFETCH(int, face);
-    QFETCH(QString, family);
-    QFETCH(QString, fallback);
+const FontCase kFontCases[] = {
+    {"sans", int(Shell::Face::Sans), "Microsoft Sans Serif", "Liberation Sans"},
+    {"mono", int(Shell::Face::Mono), "Consolas", "Liberation Mono"},
+    {"serif", int(Shell::Face::Serif), "Times New Roman", "Liberation Serif"},
+};
+
+class Fonts : public ::testing::TestWithParam<FontCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, Fonts, ::testing::ValuesIn(kFontCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(Fonts, NameTheirFamilyThenAFallback) {
+    const int face = GetParam().face;
+    const QString family = GetParam().family;
+    const QString fallback = GetParam().fallback;
     const QFont font = Shell::MakeFont(Shell::Face(face), 13.8, true);
-    QCOMPARE(font.families().value(0), family);
-    QCOMPARE(font.families().value(1), fallback);
-    QCOMPARE(font.pointSizeF(), 13.8);
-    QVERIFY(font.bold());
+    ASSERT_EQ(font.families().value(0), family);
+    ASSERT_EQ(font.families().value(1), fallback);
+    ASSERT_EQ(font.pointSizeF(), 13.8);
+    ASSERT_TRUE(font.bold());
 }
 
-void ShellTest::prepareApplicationSetsScratchFile() {
-    Shell::PrepareApplication(*qApp, Shell::HoldtoneInfo());
-    QCOMPARE(WaveBld::ScratchFile(), std::string("mem.wav"));
-    QCOMPARE(QApplication::applicationName(), QString("holdtone"));
-    QVERIFY(!QApplication::windowIcon().isNull());
+TEST_P(AboutDialogLayout, ItsLinesAreItsDescription) {
+    const AboutCase& c = GetParam();
+    abtForm dialog(c.info().about);
+    ASSERT_EQ(dialog.accessibleDescription(), c.product + "\nHoldtone and Backtone developers."
+                                                          "\ne-mail:  trainers@example.org"
+                                                          "\nJanuary  2018");
 }
 
-void ShellTest::aboutLinesAreItsDescription_data() {
-    AddPrograms();
-}
+// The countdown's labels as they show and as a screen reader names them.
+struct CountdownCase {
+    const char* name;
+    QString minutes;
+    QString seconds;
+    QString spoken;
+};
 
-void ShellTest::aboutLinesAreItsDescription() {
-    QFETCH(const Shell::ProgramInfo*, info);
-    abtForm dialog(info->about);
-    QCOMPARE(dialog.accessibleDescription(), info->about.productLine +
-                                                 "\nHoldtone and Backtone developers."
-                                                 "\ne-mail:  trainers@example.org"
-                                                 "\nJanuary  2018");
-}
+const CountdownCase kCountdownCases[] = {
+    {"Start", "00", "00", "0 minutes and 0 seconds left"},
+    {"FirstTick", "00:", "59", "0 minutes and 59 seconds left"},
+    {"OneOfEach", "01:", "01", "1 minute and 1 second left"},
+    {"HalfAnHour", "29:", "10", "29 minutes and 10 seconds left"},
+};
 
-void ShellTest::countdownNames_data() {
-    QTest::addColumn<QString>("minutes");
-    QTest::addColumn<QString>("seconds");
-    QTest::addColumn<QString>("spoken");
-    QTest::newRow("start") << "00"
-                           << "00"
-                           << "0 minutes and 0 seconds left";
-    QTest::newRow("first tick") << "00:"
-                                << "59"
-                                << "0 minutes and 59 seconds left";
-    QTest::newRow("one of each") << "01:"
-                                 << "01"
-                                 << "1 minute and 1 second left";
-    QTest::newRow("half an hour") << "29:"
-                                  << "10"
-                                  << "29 minutes and 10 seconds left";
-}
+class CountdownNames : public ::testing::TestWithParam<CountdownCase> {};
 
-void ShellTest::countdownNames() {
-    QFETCH(QString, minutes);
-    QFETCH(QString, seconds);
-    QFETCH(QString, spoken);
-    QLabel lblMin(minutes);
+INSTANTIATE_TEST_SUITE_P(, CountdownNames, ::testing::ValuesIn(kCountdownCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(CountdownNames, ReadAsTheTimeLeft) {
+    const CountdownCase& c = GetParam();
+    QLabel lblMin(c.minutes);
     QLabel lblT(":");
-    QLabel lblSec(seconds);
+    QLabel lblSec(c.seconds);
     Shell::NameCountdown(&lblMin, &lblT, &lblSec);
-    QCOMPARE(lblMin.accessibleName() + " " + lblT.accessibleName() + " " + lblSec.accessibleName(),
-             spoken);
-    QCOMPARE(lblMin.text(), minutes); // what shows is left alone
+    ASSERT_EQ(lblMin.accessibleName() + " " + lblT.accessibleName() + " " + lblSec.accessibleName(),
+              c.spoken);
+    ASSERT_EQ(lblMin.text(), c.minutes); // what shows is left alone
 }
 
-void ShellTest::verdicts_data() {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("played");
-    QTest::addColumn<QString>("verdict");
-    QTest::newRow("one right") << "R"
-                               << "R"
-                               << "R right";
-    QTest::newRow("one wrong") << "P"
-                               << "R"
-                               << "P wrong, was R";
-    QTest::newRow("group right") << "K7R"
-                                 << "K7R"
-                                 << "K 7 R right";
-    QTest::newRow("group wrong") << "K7P"
-                                 << "K7R"
-                                 << "K 7 P wrong, was K 7 R";
-    QTest::newRow("punctuation") << ".,/="
-                                 << "=/,."
-                                 << "period comma slash equals wrong, was "
-                                    "equals slash comma period";
+// A judged answer and what a screen reader says of it.
+struct VerdictCase {
+    const char* name;
+    QString typed;
+    QString played;
+    QString verdict;
+};
+
+const VerdictCase kVerdictCases[] = {
+    {"OneRight", "R", "R", "R right"},
+    {"OneWrong", "P", "R", "P wrong, was R"},
+    {"GroupRight", "K7R", "K7R", "K 7 R right"},
+    {"GroupWrong", "K7P", "K7R", "K 7 P wrong, was K 7 R"},
+    {"Punctuation", ".,/=", "=/,.",
+     "period comma slash equals wrong, was equals slash comma period"},
+};
+
+class Verdicts : public ::testing::TestWithParam<VerdictCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, Verdicts, ::testing::ValuesIn(kVerdictCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(Verdicts, SaySymbolBySymbolWhatWasPlayed) {
+    const VerdictCase& c = GetParam();
+    ASSERT_EQ(Shell::Verdict(c.typed, c.played), c.verdict);
 }
 
-void ShellTest::verdicts() {
-    QFETCH(QString, typed);
-    QFETCH(QString, played);
-    QFETCH(QString, verdict);
-    QCOMPARE(Shell::Verdict(typed, played), verdict);
+TEST(ValueNames, FollowTheShownValue) {
+    QLabel total("0");
+    Shell::NameByValue(&total, "Total");
+    ASSERT_EQ(total.accessibleName(), QString("Total 0"));
+    Shell::ShowText(&total, "12");
+    ASSERT_EQ(total.accessibleName(), QString("Total 12"));
+    QLabel caption("Time:");
+    caption.setAccessibleName("Time:");
+    Shell::ShowText(&caption, "Later:");
+    ASSERT_EQ(caption.accessibleName(), QString("Later:")); // a caption still follows its text
 }
 
-QTEST_MAIN(ShellTest)
-#include "shell_test.moc"
+TEST(Program, PrepareApplicationSetsScratchFile) {
+    Shell::PrepareApplication(*qApp, Shell::HoldtoneInfo());
+    ASSERT_EQ(WaveBld::ScratchFile(), std::string("mem.wav"));
+    ASSERT_EQ(QApplication::applicationName(), QString("holdtone"));
+    ASSERT_TRUE(!QApplication::windowIcon().isNull());
+}
+
+} // namespace

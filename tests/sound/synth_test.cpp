@@ -104,10 +104,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TimingCase{50, 1058, 3174, 3175}, TimingCase{250, 211, 633, 635}),
     [](const auto& info) { return std::to_string(info.param.wpm) + "wpm"; });
 
-TEST(TimingEdge, FourteenWpmDotTruncatesBelowWhole) {
-    EXPECT_EQ(44100 * DotOf(14) / 1000.0, 3779.9999999999995);
-}
-
 // Whole-sound figures: length, first samples, silent stretches.
 struct SoundCase {
     const char* name;

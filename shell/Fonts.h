@@ -1,8 +1,7 @@
 #pragma once
 
-// Fonts and system colours the windows are drawn with, with Debian fallbacks.
+// The font faces the windows are drawn with, with Debian fallbacks.
 
-#include <QColor>
 #include <QFont>
 
 namespace Shell {
@@ -14,11 +13,5 @@ enum class Face {
 };
 
 QFont MakeFont(Face face, double points, bool bold = false);
-
-// System colours Qt has no name for.
-inline const QColor ControlDark{160, 160, 160};
-inline const QColor Menu{240, 240, 240};
-inline const QColor Info{255, 255, 225};
-inline const QColor ButtonFace{240, 240, 240};
 
 } // namespace Shell

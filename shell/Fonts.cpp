@@ -1,4 +1,4 @@
-#include "Look.h"
+#include "Fonts.h"
 
 #include <QStringList>
 

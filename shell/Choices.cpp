@@ -1,4 +1,4 @@
-#include "Settings.h"
+#include "Choices.h"
 
 #include <array>
 
@@ -56,12 +56,24 @@ std::optional<double> Pitch_Hz(int index) {
     return double(kLowestPitch_Hz) + double(kPitchStep_Hz) * index;
 }
 
-QStringList SpeedItems(int firstWpm, int lastWpm) {
+QStringList SpeedItems(int fastestWpm) {
     QStringList items;
-    for (int wpm = firstWpm; wpm <= lastWpm; ++wpm) {
+    for (int wpm = kSlowestWpm; wpm <= fastestWpm; ++wpm) {
         items << QString::number(wpm);
     }
     return items;
+}
+
+double Dot_ms(double wpm) {
+    constexpr double kDotsPerWord = 50;
+    return 60000.0 / (wpm * kDotsPerWord);
+}
+
+std::optional<double> SpeedDot_ms(int index) {
+    if (index < 0) {
+        return std::nullopt;
+    }
+    return Dot_ms(kSlowestWpm + index);
 }
 
 } // namespace Shell

@@ -18,7 +18,13 @@ QStringList PitchItems();
 // Hz of the pitch at index; nothing when index names no item.
 std::optional<double> Pitch_Hz(int index);
 
-// Every whole speed from firstWpm to lastWpm, in plain decimal.
-QStringList SpeedItems(int firstWpm, int lastWpm);
+constexpr int kSlowestWpm = 10; // the first item of both speed boxes
+
+// Every whole speed from kSlowestWpm to fastestWpm, in plain decimal.
+QStringList SpeedItems(int fastestWpm);
+// ms, the dot length at a speed of wpm words per minute: a word is 50 dot lengths.
+double Dot_ms(double wpm);
+// ms, the dot length of the speed at index; nothing when index names no item.
+std::optional<double> SpeedDot_ms(int index);
 
 } // namespace Shell

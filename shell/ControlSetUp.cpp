@@ -1,0 +1,139 @@
+#include "ControlSetUp.h"
+
+#include "Accessibility.h"
+#include "Controls.h"
+#include "Fonts.h"
+#include "Palette.h"
+#include "ProgramInfo.h"
+
+#include <QComboBox>
+#include <QCompleter>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <algorithm>
+#include <chrono>
+
+namespace Shell {
+
+namespace {
+
+constexpr int kDropDownHeight = 210;    // px, a combo box's open list
+constexpr QSize kClientSize{1003, 561}; // px, both main windows
+constexpr double kButtonPoints = 10.2;  // pt, every button's caption
+
+} // namespace
+
+void SetUpLabel(QLabel* label, const QString& text, int x, int y, const QFont& font) {
+    label->setFont(font);
+    label->setText(text);
+    label->setAccessibleName(text.trimmed());
+    label->adjustSize();
+    label->move(x, y);
+}
+
+void ShowText(QLabel* label, const QString& text) {
+    if (label->accessibleName() == label->text().trimmed()) {
+        label->setAccessibleName(text.trimmed());
+    }
+    label->setText(text);
+    FollowValue(label);
+    label->adjustSize();
+}
+
+void SetUpButton(QPushButton* button, const QString& text, const QRect& place,
+                 const QColor& colour) {
+    button->setFont(MakeFont(Face::Sans, kButtonPoints));
+    button->setText(text);
+    SetTextColour(button, colour, false);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoDefault(true);
+    button->setGeometry(QRect(place.topLeft(), button->sizeHint().expandedTo(place.size())));
+}
+
+void SetUpComboBox(QComboBox* box, const QStringList& items, int selected, const QRect& place,
+                   double points, Completion completion) {
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setFont(MakeFont(Face::Sans, points));
+    box->addItems(items);
+    box->setCurrentIndex(selected);
+    switch (completion) {
+    case Completion::None:
+        box->setCompleter(nullptr);
+        break;
+    case Completion::Inline:
+        box->completer()->setCompletionMode(QCompleter::InlineCompletion);
+        break;
+    case Completion::Popup:
+        box->completer()->setCompletionMode(QCompleter::PopupCompletion);
+        break;
+    }
+    box->setCursor(Qt::PointingHandCursor);
+    box->lineEdit()->setCursor(Qt::PointingHandCursor);
+    // Estimated from the font: asking the list for its row height would build the
+    // drop-down list before it is ever opened.
+    box->setMaxVisibleItems(std::max(1, kDropDownHeight / box->fontMetrics().height()));
+    box->setGeometry(place);
+}
+
+void MenuColours(QComboBox* box) {
+    SetTextColour(box, Black);
+    SetBaseColour(box, Menu);
+}
+
+void SetUpRichTextBox(QTextEdit* box, const QRect& place, const QFont& font) {
+    box->setGeometry(place);
+    box->setFont(font);
+    box->setFrameShape(QFrame::NoFrame);
+    box->setReadOnly(true);
+    box->setUndoRedoEnabled(false);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setEnabled(false);
+}
+
+void SetUpAboutLabel(ClickLabel* label, const QRect& place, const QFont& font,
+                     const QString& accessibleName) {
+    SetUpLabel(label, QStringLiteral("?"), place.x(), place.y(), font);
+    label->resize(label->size().expandedTo(place.size()));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setAccessibleName(accessibleName);
+}
+
+void SetUpFrame(QWidget* window, const ProgramInfo& info) {
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint);
+    QPalette colours = window->palette();
+    colours.setColor(QPalette::Window, ControlDark);
+    colours.setColor(QPalette::WindowText, Black);
+    window->setPalette(colours);
+    window->setAutoFillBackground(true);
+    window->setFixedSize(kClientSize);
+    // The program's icon is decoded once: a window of a prepared application shows the
+    // application's icon.
+    if (QGuiApplication::windowIcon().isNull()) {
+        window->setWindowIcon(QIcon(info.iconResource));
+    }
+    window->setWindowTitle(info.title);
+    window->setAccessibleName(info.displayName);
+    Centre(window);
+}
+
+void Centre(QWidget* w) {
+    if (const QScreen* where = w->screen()) {
+        w->move(where->availableGeometry().center() - w->rect().center());
+    }
+}
+
+unsigned ClockSeed() {
+    return static_cast<unsigned>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
+
+} // namespace Shell

@@ -1,0 +1,63 @@
+#pragma once
+
+// How both windows set up their controls and their frame, so that a label, a button,
+// a combo box or a read-only box looks and behaves the same in either trainer.
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTextEdit;
+class QWidget;
+
+namespace Shell {
+
+class ClickLabel;
+struct ProgramInfo;
+
+// A caption or value label at (x, y), sized to its text and named by it.
+void SetUpLabel(QLabel* label, const QString& text, int x, int y, const QFont& font);
+// Sets a caption and refits the label to it. A label named by its caption stays named
+// by it, so a screen reader also announces a warning; counters keep their role names.
+void ShowText(QLabel* label, const QString& text);
+
+// A button with colour text: at least place's size, larger when its text needs it;
+// Enter clicks it while it has the focus.
+void SetUpButton(QPushButton* button, const QString& text, const QRect& place,
+                 const QColor& colour);
+
+// What typing into a combo box offers: nothing, the rest of the first matching item
+// inline, or a list of the matching items.
+enum class Completion { None, Inline, Popup };
+
+// An editable combo box whose list never changes and whose typed text never changes
+// the selection by itself; its drop-down list is kDropDownHeight px high.
+void SetUpComboBox(QComboBox* box, const QStringList& items, int selected, const QRect& place,
+                   double points, Completion completion);
+// Black text on the system's menu colour, as the speed and tone boxes show.
+void MenuColours(QComboBox* box);
+
+// A read-only, disabled box without frame whose characters carry their own colours.
+void SetUpRichTextBox(QTextEdit* box, const QRect& place, const QFont& font);
+
+// The "?" label that opens the About dialog: clickable over at least its layout place,
+// though the "?" itself is narrower.
+void SetUpAboutLabel(ClickLabel* label, const QRect& place, const QFont& font,
+                     const QString& accessibleName);
+
+// The main window's frame: title bar with minimise and close only, a fixed client size,
+// the system's ControlDark background, the program's icon and title, centred on its screen.
+void SetUpFrame(QWidget* window, const ProgramInfo& info);
+
+// Moves w to the centre of the screen it is on.
+void Centre(QWidget* w);
+
+// A seed for a window's random generator, from the clock.
+unsigned ClockSeed();
+
+} // namespace Shell

@@ -1,0 +1,30 @@
+#include "Countdown.h"
+
+#include <QLabel>
+
+namespace Shell {
+
+QString TwoDigits(int n) {
+    return (n > 9 ? QString() : QStringLiteral("0")) + QString::number(n);
+}
+
+bool CountdownTick(int& second, int& min, int& sec, QLabel* lblMin, QLabel* lblSec) {
+    second = second - 1;
+    sec = second % 60;
+    min = second / 60;
+    lblSec->setText(TwoDigits(sec));
+    lblMin->setText(TwoDigits(min) + QStringLiteral(":"));
+    return sec == 0 && min == 0;
+}
+
+void BlinkTick(int& t2, QLabel* lblT) {
+    if (t2 == 0) {
+        t2 = 1;
+        lblT->setText(QStringLiteral(":"));
+    } else {
+        t2 = 0;
+        lblT->setText(QStringLiteral(" "));
+    }
+}
+
+} // namespace Shell
