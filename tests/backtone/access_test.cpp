@@ -2,6 +2,7 @@
 // arrow-key mode choice, typed settings, what the controls are called, the verdicts,
 // and the mends that keep a learner's results.
 
+#include "Focus.h"
 #include "Harness.h"
 
 #include <QAccessible>
@@ -11,10 +12,7 @@
 namespace BacktoneTest {
 namespace {
 
-QString SpokenName(QWidget* w) {
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
-    return iface ? iface->text(QAccessible::Name) : QString();
-}
+using TestCommon::SpokenName;
 
 class Access : public Window {
 protected:
@@ -24,28 +22,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
 
-    // The direct child of the window or its panel that holds the focus.
-    QWidget* Focused() const {
-        QWidget* at = QApplication::focusWidget();
-        while (at && at->parentWidget() != form.get() && at->parentWidget() != form->panel) {
-            at = at->parentWidget();
-        }
-        return at;
-    }
-
-    // The controls Tab visits from the focused one until it comes back to it.
-    QList<QWidget*> TabCycle() const {
-        QList<QWidget*> seen;
-        QWidget* start = Focused();
-        for (int i = 0; i < 40; ++i) {
-            seen << Focused();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            if (Focused() == start) {
-                break;
-            }
-        }
-        return seen;
-    }
+    QWidget* Focused() const { return TestCommon::Focused({form.get(), form->panel}); }
+    QList<QWidget*> TabCycle() const { return TestCommon::TabCycle({form.get(), form->panel}); }
 
     void ArrowOntoListen() {
         form->rbTest->setFocus();

@@ -2,6 +2,7 @@
 // what the controls are called, the verdicts, and where the focus goes after a
 // time-limit stop, a Move and a click on "?".
 
+#include "Focus.h"
 #include "Window.h"
 #include "abtForm.h"
 
@@ -14,10 +15,7 @@
 namespace HoldtoneTest {
 namespace {
 
-QString SpokenName(QWidget* w) {
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
-    return iface ? iface->text(QAccessible::Name) : QString();
-}
+using TestCommon::SpokenName;
 
 class Access : public Window {
 public:
@@ -27,29 +25,8 @@ public:
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
 
-    // The direct child of the window that holds the focus (a combo box's line edit
-    // holds it for its box).
-    QWidget* Focused() const {
-        QWidget* at = QApplication::focusWidget();
-        while (at && at->parentWidget() != form.get()) {
-            at = at->parentWidget();
-        }
-        return at;
-    }
-
-    // The controls Tab visits from the focused one until it comes back to it.
-    QList<QWidget*> TabCycle() const {
-        QList<QWidget*> seen;
-        QWidget* start = Focused();
-        for (int i = 0; i < 40; ++i) {
-            seen << Focused();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            if (Focused() == start) {
-                break;
-            }
-        }
-        return seen;
-    }
+    QWidget* Focused() const { return TestCommon::Focused({form.get()}); }
+    QList<QWidget*> TabCycle() const { return TestCommon::TabCycle({form.get()}); }
 };
 
 TEST_F(Access, TabOrderIdle) {
