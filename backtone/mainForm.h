@@ -50,7 +50,8 @@ public:
     char prevChar = 0;
     int flgSS = 0; // 0 idle, 1 running
 
-    // Starts a fresh instance of the program and ends this one. Tests replace it.
+    // Starts a fresh instance of the program and ends this one (RestartProcess with the
+    // program's own file). Tests replace it.
     std::function<void()> restartProgram;
 
     // Controls, direct children of the window.
@@ -119,6 +120,9 @@ public:
     void rbListen_Click();
     void rbTest_Click();
     void lblAbout_Click();
+    // Starts program with this process's arguments and ends this process. When the new
+    // process cannot be started, this one says why on standard error and stays as it is.
+    void RestartProcess(const QString& program);
 
 protected:
     // Tab and Shift+Tab follow focusOrder.
@@ -129,5 +133,4 @@ private:
     void InitializeComponent();
     void ListenKey();
     void Synthesise(char symbol);
-    static void RestartProcess();
 };

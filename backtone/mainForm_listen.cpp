@@ -16,8 +16,10 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <QTimer>
+#include <cstdio>
 #include <initializer_list>
 
 namespace {
@@ -91,8 +93,20 @@ void mainForm::rbTest_Click() {
     }
 }
 
-void mainForm::RestartProcess() {
-    QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                            Shell::LaunchArguments().mid(1));
-    QCoreApplication::quit();
+void mainForm::RestartProcess(const QString& program) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(Shell::LaunchArguments().mid(1));
+    if (process.startDetached()) {
+        QCoreApplication::quit();
+        return;
+    }
+    // Quitting now would leave the learner with no window at all.
+    std::fprintf(
+        stderr, "%s: cannot start a new instance for training mode (%s); this one stays open\n",
+        qPrintable(QCoreApplication::applicationName()), qPrintable(process.errorString()));
+    // The click that asked for the restart checked rbTest; the picture shows which mode goes on.
+    if (!pbDin->isHidden()) {
+        rbListen->setChecked(true);
+    }
 }

@@ -7,12 +7,14 @@
 #include "ControlSetUp.h"
 #include "Controls.h"
 #include "Fonts.h"
+#include "Letters.h"
 #include "Palette.h"
 #include "ProgramInfo.h"
 #include "Symbols.h"
 #include "abtForm.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,7 +47,7 @@ void SetUpPicture(QLabel* picture, const QRect& place) {
 
 mainForm::mainForm(QWidget* parent)
     : QWidget(parent), validChar(Shell::ValidChar()), rndSrc(Shell::ClockSeed()),
-      restartProgram(&mainForm::RestartProcess) {
+      restartProgram([this] { RestartProcess(QCoreApplication::applicationFilePath()); }) {
     InitializeComponent();
 }
 
@@ -292,7 +294,7 @@ bool mainForm::eventFilter(QObject* watched, QEvent* event) {
     for (const QChar c : typed.text) {
         inTextBox_KeyPress(c);
         if (c.isPrint()) {
-            inTextBox->insert(QString(c).toUpper());
+            inTextBox->insert(Shell::UpperCaseEach(QString(c)));
         }
     }
     return true;

@@ -3,6 +3,7 @@
 #include "mainForm.h"
 
 #include "Accessibility.h"
+#include "AnswerLog.h"
 #include "Controls.h"
 #include "Exercise.h"
 
@@ -45,14 +46,14 @@ void mainForm::CompString() {
     Shell::ShowText(total, QString::number(totalSymb));
     Shell::LogVerdict(ctrRichTextBox, Shell::Verdict(inSmb, rndString));
     if (inSmb == rndString) {
-        Shell::AppendColoured(ctrRichTextBox, rndString, Shell::Black);
+        Shell::AppendUnbroken(ctrRichTextBox, rndString, Shell::Black);
         RandomChar();
         return;
     }
     for (int i = 0; i < g; ++i) {
         cmpChar = inSmb.mid(i, 1);
         cmpErr = rndString.mid(i, 1);
-        Shell::AppendColoured(ctrRichTextBox, cmpChar,
+        Shell::AppendUnbroken(ctrRichTextBox, cmpChar,
                               cmpChar != cmpErr ? Shell::Red : Shell::Black);
         if (cmpChar != cmpErr) {
             errorsSymb = errorsSymb + 1;

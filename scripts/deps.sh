@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a step needs, only those missing.
-# Usage: scripts/deps.sh build|test|fuzz|format|images
+# Usage: scripts/deps.sh build|test|fuzz|format|images|pipewire
 set -euo pipefail
 
-build_pkgs=(cmake g++ make pkg-config qt6-base-dev libsdl2-dev fonts-liberation2 fonts-dejavu-core)
+build_pkgs=(cmake g++ make pkg-config qt6-base-dev libpulse-dev fonts-liberation2 fonts-dejavu-core)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
            pulseaudio pulseaudio-utils desktop-file-utils appstream python3
+           lintian man-db groff-base
            at-spi2-core dbus-daemon dbus-bin python3-pyatspi gir1.2-atspi-2.0 libqt6dbus6)
 # A real screen reader for the trainers (tests/a11y/orca_check.py), part of the tests.
 orca_pkgs=(orca speech-dispatcher speech-dispatcher-espeak-ng openbox)
 fuzz_pkgs=(clang-14 libclang-rt-14-dev)
+# The end-to-end checks run against PipeWire's pulse server too.
+pipewire_pkgs=(pipewire pipewire-pulse wireplumber dbus-daemon)
 format_pkgs=(clang-format git)
 image_pkgs=(librsvg2-bin imagemagick)
 
@@ -17,10 +20,11 @@ want=()
 for step in "$@"; do
     case "$step" in
     build) want+=("${build_pkgs[@]}") ;;
-    test) want+=("${build_pkgs[@]}" "${test_pkgs[@]}" "${orca_pkgs[@]}") ;;
+    test) want+=("${build_pkgs[@]}" "${test_pkgs[@]}" "${pipewire_pkgs[@]}" "${orca_pkgs[@]}") ;;
     fuzz) want+=("${build_pkgs[@]}" "${fuzz_pkgs[@]}") ;;
     format) want+=("${format_pkgs[@]}") ;;
     images) want+=("${image_pkgs[@]}") ;;
+    pipewire) want+=("${pipewire_pkgs[@]}") ;;
     *) echo "deps.sh: unknown step '$step'" >&2; exit 2 ;;
     esac
 done
@@ -34,5 +38,8 @@ done
 echo "Installing missing Debian packages: ${missing[*]}"
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another install may be running on the same machine: wait up to 600 s for its lock.
+wait_lock=(-o DPkg::Lock::Timeout=600)
+"${sudo_cmd[@]}" apt-get "${wait_lock[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get "${wait_lock[@]}" install -y -qq \
+    --no-install-recommends "${missing[@]}"

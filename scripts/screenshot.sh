@@ -40,7 +40,7 @@ cleanup() {
 trap cleanup EXIT
 
 # The program runs in a scratch directory so its scratch WAV file lands there.
-(cd "$workdir" && SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} exec "$program") &
+(cd "$workdir" && PULSE_SERVER=${PULSE_SERVER:-unix:/nonexistent/pulse} exec "$program") &
 pid=$!
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name "$title" | head -n1) || {

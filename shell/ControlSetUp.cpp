@@ -1,6 +1,7 @@
 #include "ControlSetUp.h"
 
 #include "Accessibility.h"
+#include "ComboItems.h"
 #include "Controls.h"
 #include "Fonts.h"
 #include "Palette.h"
@@ -79,6 +80,7 @@ void SetUpComboBox(QComboBox* box, const QStringList& items, int selected, const
     // drop-down list before it is ever opened.
     box->setMaxVisibleItems(std::max(1, kDropDownHeight / box->fontMetrics().height()));
     box->setGeometry(place);
+    ShowOnlyItems(box);
 }
 
 void MenuColours(QComboBox* box) {

@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include "Letters.h"
+
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -59,7 +61,7 @@ void SetTextBox::InsertLimited(QString text) {
     }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QChar('\r'), QChar('\n'));
-    text = text.toUpper();
+    text = UpperCaseEach(text);
     QTextCursor cursor = textCursor();
     const int kept = toPlainText().size() - (cursor.selectionEnd() - cursor.selectionStart());
     int room = maxLength_ - kept;
@@ -84,7 +86,7 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 QValidator::State UpperCase::validate(QString& input, int& /*pos*/) const {
-    input = input.toUpper();
+    input = UpperCaseEach(input);
     return Acceptable;
 }
 

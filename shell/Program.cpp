@@ -24,6 +24,9 @@ void PrepareApplication(QApplication& app, const ProgramInfo& info) {
     QGuiApplication::setDesktopFileName(info.name);
     app.setWindowIcon(QIcon(info.iconResource));
     WaveBld::SetScratchFile(QFile::encodeName(ScratchPath(info, app.arguments())).toStdString());
+    WaveBld::SetScratchFallback(
+        [info] { return QFile::encodeName(CacheScratchPath(info)).toStdString(); });
+    WaveBld::ConnectPlayer();
 }
 
 void KeepLaunchArguments(int argc, char** argv) {

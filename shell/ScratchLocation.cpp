@@ -33,9 +33,14 @@ QString ScratchPath(const ProgramInfo& info, const QStringList& arguments) {
     if (!arguments.mid(1).contains(kDesktopFlag)) {
         return info.scratchFile;
     }
+    const QString cached = CacheScratchPath(info);
+    return cached.isEmpty() ? info.scratchFile : cached;
+}
+
+QString CacheScratchPath(const ProgramInfo& info) {
     const QString dir = CacheHome() + QLatin1Char('/') + info.name;
     if (!MakePrivateDir(dir)) {
-        return info.scratchFile;
+        return QString();
     }
     return dir + QLatin1Char('/') + info.scratchFile;
 }

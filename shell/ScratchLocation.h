@@ -20,4 +20,9 @@ inline const QString kDesktopFlag = QStringLiteral("--desktop");
 // created with mode 0700; when it cannot be created, the terminal rule applies.
 QString ScratchPath(const ProgramInfo& info, const QStringList& arguments);
 
+// The scratch file inside the per-user cache directory described above, the directory
+// made if missing; "" when it cannot be made. Where the sound goes when the working
+// directory cannot take the file.
+QString CacheScratchPath(const ProgramInfo& info);
+
 } // namespace Shell

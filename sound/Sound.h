@@ -2,6 +2,8 @@
 
 // Morse tone synthesis: characters in, a WAV scratch file out.
 
+#include "SampleRate.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,7 +39,7 @@ public:
     int rampStep = 0;
     double ramp_ms = 0.0;
     std::int16_t amplitude = 32767;
-    int smpRate = 44100; // samples per second
+    int smpRate = WaveBld::kSampleRate; // samples per second
 };
 
 } // namespace SoundBld

@@ -1,13 +1,18 @@
 #include "Wave.h"
 
-#include "SdlPlayer.h"
+#include "PulsePlayer.h"
 #include "WaveFormat.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <random>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace WaveBld {
 
@@ -21,6 +26,20 @@ std::string& ScratchPath() {
     static std::string path = "mem.wav";
     return path;
 }
+
+std::function<std::string()>& Fallback() {
+    static std::function<std::string()> locate;
+    return locate;
+}
+
+// The last sound when no file could take it: an anonymous in-memory file, played by its
+// /proc path, so the next play is that sound and never an older file. -1 while the scratch
+// file is current.
+int unsavedFd = -1;
+// True when the last sound could be kept nowhere: the next play is silence.
+bool unsavedLost = false;
+// Whether the user has been told that the scratch file's place takes no file.
+bool toldUnsaved = false;
 
 std::string RandomSuffix() {
     static constexpr char kChars[] =
@@ -51,8 +70,9 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
 
 // Writes the image to a fresh file beside path, then renames it over path. A reader sees
 // the old file or the new one, never a part; a symbolic link at path is replaced, not
-// followed. On any failure the temporary file is removed and path is left as it was.
-bool ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& image) {
+// followed. On any failure the temporary file is removed, path is left as it was and the
+// error is returned; 0 on success.
+int ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& image) {
     const auto slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -64,25 +84,87 @@ bool ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& image
         // created file gets, narrowed by the umask.
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
-            return false;
+            return errno;
         }
     }
     if (fd < 0) {
+        return EEXIST;
+    }
+    int error = WriteAll(fd, image.data(), image.size()) ? 0 : errno;
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0 && ::rename(temp.c_str(), path.c_str()) == 0) {
+        return 0;
+    }
+    error = error != 0 ? error : errno;
+    ::unlink(temp.c_str());
+    return error;
+}
+
+void ForgetUnsaved() {
+    if (unsavedFd >= 0) {
+        ::close(unsavedFd);
+        unsavedFd = -1;
+    }
+    unsavedLost = false;
+}
+
+void KeepUnsaved(const std::vector<std::uint8_t>& image) {
+    ForgetUnsaved();
+    unsavedFd = ::memfd_create("scratch.wav", MFD_CLOEXEC);
+    if (unsavedFd >= 0 && !WriteAll(unsavedFd, image.data(), image.size())) {
+        ::close(unsavedFd);
+        unsavedFd = -1;
+    }
+    unsavedLost = unsavedFd < 0;
+}
+
+// The path as the user can find it: a relative one with the working directory in front.
+std::string Shown(const std::string& path) {
+    if (!path.empty() && path.front() == '/') {
+        return path;
+    }
+    std::string dir(4096, '\0');
+    if (::getcwd(dir.data(), dir.size()) == nullptr) {
+        return path;
+    }
+    dir.resize(std::strlen(dir.c_str()));
+    return dir + (dir.back() == '/' ? "" : "/") + path;
+}
+
+// One plain line on standard error, once for each change of where the sound goes.
+void Say(const std::string& failed, int error, const std::string& instead) {
+    std::fprintf(stderr, "%s: cannot write the scratch file %s (%s); %s\n",
+                 program_invocation_short_name, Shown(failed).c_str(), std::strerror(error),
+                 instead.c_str());
+}
+
+// The scratch file's own place failed with error: moves it to the fallback place, once.
+bool MoveToFallback(const std::vector<std::uint8_t>& image, int error) {
+    if (!Fallback()) {
         return false;
     }
-    bool ok = WriteAll(fd, image.data(), image.size());
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) == 0) {
-        return true;
+    const std::string failed = ScratchFile();
+    const std::string other = std::exchange(Fallback(), nullptr)();
+    if (other.empty() || other == failed || ReplaceFile(other, image) != 0) {
+        return false;
     }
-    ::unlink(temp.c_str());
-    return false;
+    ScratchPath() = other;
+    Say(failed, error, "using " + other + " instead");
+    return true;
 }
 
 } // namespace
 
 void SetScratchFile(std::string path) {
     ScratchPath() = std::move(path);
+    ForgetUnsaved();
+    toldUnsaved = false;
+}
+
+void SetScratchFallback(std::function<std::string()> locate) {
+    Fallback() = std::move(locate);
 }
 
 const std::string& ScratchFile() {
@@ -91,12 +173,27 @@ const std::string& ScratchFile() {
 
 void Wave::SaveWave(const int* data, int length, int sampleRate) {
     f = MakeHeader(length, sampleRate);
-    // Nobody is told of a failed write: the old file (or none) stays and the program runs on.
-    ReplaceFile(ScratchFile(), EncodeWave(data, length, sampleRate));
+    const std::vector<std::uint8_t> image = EncodeWave(data, length, sampleRate);
+    const int error = ReplaceFile(ScratchFile(), image);
+    if (error == 0 || MoveToFallback(image, error)) {
+        ForgetUnsaved();
+        return;
+    }
+    // The old file must not sound in place of this one: keep this sound in memory.
+    if (!std::exchange(toldUnsaved, true)) {
+        Say(ScratchFile(), error, "the sound is kept in memory");
+    }
+    KeepUnsaved(image);
 }
 
 void Wave::PlayWave() {
-    CurrentPlayer().Play(ScratchFile());
+    if (unsavedFd >= 0) {
+        CurrentPlayer().Play("/proc/self/fd/" + std::to_string(unsavedFd));
+    } else if (unsavedLost) {
+        CurrentPlayer().Play(std::string());
+    } else {
+        CurrentPlayer().Play(ScratchFile());
+    }
 }
 
 void Wave::StopWave() {
@@ -141,7 +238,13 @@ void SetPlayer(Player* player) {
 }
 
 Player& CurrentPlayer() {
-    return installedPlayer != nullptr ? *installedPlayer : SdlPlayer();
+    return installedPlayer != nullptr ? *installedPlayer : PulsePlayer();
+}
+
+void ConnectPlayer() {
+    if (installedPlayer == nullptr) {
+        PulsePlayer();
+    }
 }
 
 } // namespace WaveBld

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,14 @@ public:
         std::uint32_t dataSize;
     };
 
-    // Replaces the scratch file with the header and the low 16 bits of each sample.
-    // A file that cannot be written leaves the old one (or none) in place.
+    // Replaces the scratch file with the header and the low 16 bits of each sample. When
+    // the file cannot be written there, it moves once to the fallback place (see
+    // SetScratchFallback); when it can be written nowhere, the sound is kept in memory, so
+    // the next play is this sound and never the old file. Each change is told once, in one
+    // line on standard error.
     void SaveWave(const int* data, int length, int sampleRate);
-    // Starts playing the scratch file and returns at once, cutting off any sound playing.
+    // Starts playing the scratch file (or the sound kept in memory) and returns at once,
+    // cutting off any sound playing.
     void PlayWave();
     // Silences whatever plays; harmless when nothing does.
     void StopWave();
@@ -44,6 +49,10 @@ extern Wave::WAVHEADER f;
 // working directory unless a directory is given). Set once at start-up.
 void SetScratchFile(std::string path);
 const std::string& ScratchFile();
+// Where the scratch file goes when its own place cannot take it (read-only, full, /proc):
+// locate() returns the new path, making its directory, or "" when there is none. Asked
+// at most once; the path it gives becomes ScratchFile().
+void SetScratchFallback(std::function<std::string()> locate);
 
 inline constexpr int kHeaderBytes = 44;
 std::uint32_t DataBytes(int length); // bytes of sample data for length samples
@@ -61,8 +70,9 @@ bool DecodeWave(const std::uint8_t* bytes, std::size_t size, std::vector<std::in
 inline constexpr std::size_t kMaxWaveFileBytes = 64u << 20;
 bool ReadWaveFile(const std::string& path, std::vector<std::int16_t>& samples);
 
-// Where PlayWave and StopWave go. The default plays through SDL; tests may
-// install their own. Not owned; nullptr restores the default.
+// Where PlayWave and StopWave go. The default plays through the desktop's sound server
+// (PulseAudio or PipeWire); tests may install their own. Not owned; nullptr restores the
+// default.
 class Player {
 public:
     virtual ~Player() = default;
@@ -71,5 +81,8 @@ public:
 };
 void SetPlayer(Player* player);
 Player& CurrentPlayer();
+// Lets the default player reach the sound server now, so the first sound does not wait
+// for the connection. Returns at once; does nothing while another player is installed.
+void ConnectPlayer();
 
 } // namespace WaveBld

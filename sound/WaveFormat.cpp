@@ -1,5 +1,7 @@
 #include "WaveFormat.h"
 
+#include "SampleRate.h"
+
 #include <cstring>
 
 namespace WaveBld {
@@ -10,7 +12,7 @@ constexpr std::uint16_t kPcmFormat = 1;
 constexpr std::uint16_t kChannels = 1;
 constexpr std::uint16_t kBitsPerSample = 16;
 constexpr std::uint16_t kBytesPerFrame = kChannels * kBitsPerSample / 8;
-constexpr std::uint32_t kPlayRate = 44100; // samples per second, the only rate read back
+constexpr std::uint32_t kPlayRate = kSampleRate; // the only rate read back
 
 void Put16(std::uint8_t*& p, std::uint16_t v) {
     *p++ = static_cast<std::uint8_t>(v);

@@ -1,15 +1,22 @@
 #!/usr/bin/env python3
-"""Latency of the real sound chain: Xvfb, PulseAudio null sink, parec on its monitor.
+"""Latency and wholeness of the real sound chain: Xvfb, PulseAudio null sink, parec.
 
-Three chains, each timed from a CLOCK_MONOTONIC stamp to the moment the first
+Latency chains, each timed from a CLOCK_MONOTONIC stamp to the moment the first
 sample of the resulting sound reaches the recorder:
   recorder  a 20 ms burst written to pacat (1 ms latency): the recorder's own delay
             plus the least a PulseAudio client adds
-  play      latency_player: WaveBld::Wave().PlayWave() on an already written file
+  play      e2e_player: WaveBld::Wave().PlayWave() on an already written file (one E);
+            the first trial right after the process starts, one after 10 s of silence
+  paplay    paplay of the same file, started per trial
   key       a key sent to Backtone in listen mode by an xdotool reading commands
-            from a pipe (stamp taken right before the command is written)
+            from a pipe (stamp taken right before the command is written); the first
+            key after start-up and one after 10 s of silence included
+Wholeness: the group "00000" at 10 wpm (25 dashes, 13 s) played three times by
+e2e_player while four processes spin, then three times by paplay; the tones counted
+at the server (null sink monitor read by parec with a 100 ms buffer).
 
-Usage: latency.py BACKTONE_EXE LATENCY_PLAYER [COUNT]
+Usage: latency.py [--smoke] BACKTONE_EXE E2E_PLAYER [COUNT]
+  --smoke: a few trials, no silences, one short group; keeps the bench working under ctest.
 """
 
 import math
@@ -18,10 +25,12 @@ import struct
 import subprocess
 import sys
 import time
+import wave
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
 
+from audio import busy_processes, tone_runs  # noqa: E402
 from e2elib import RATE, App, Session, keysym, skip_unless_tools, wait_until  # noqa: E402
 
 ONSET = 1000  # |sample| that marks the first tone sample
@@ -67,9 +76,13 @@ def percentile(values, p):
     return ordered[rank]
 
 
-def report(name, values, target=None):
+def report(name, values, target=None, first=None, silence=None):
     line = (f"{name:<9} n={len(values):3d}  p50={percentile(values, 50):6.1f} ms  "
             f"p95={percentile(values, 95):6.1f} ms  min={min(values):6.1f}  max={max(values):6.1f}")
+    if first is not None:
+        line += f"  first={first:.1f}"
+    if silence is not None:
+        line += f"  after 10 s silence={silence:.1f}"
     if target is not None:
         line += f"  target p95 <= {target} ms: {'met' if percentile(values, 95) <= target else 'NOT met'}"
     print(line, flush=True)
@@ -89,10 +102,83 @@ def pactl_latency(session, kind, name):
     return "?"
 
 
-def main(backtone, player, count):
+SILENCE_S = 10  # s of silence before the last trial of a chain
+
+
+def series(session, fire, what, count, silence):
+    """count trials of fire, the first at once, then (with silence) one more after
+    SILENCE_S of silence: (all delays, first, after silence) in ms."""
+    values = [trial(session, fire, what) for _ in range(count)]
+    after = None
+    if silence:
+        time.sleep(SILENCE_S)  # the silence is what is measured here
+        after = trial(session, fire, what)
+        values.append(after)
+    return values, values[0], after
+
+
+class Player:
+    """An e2e_player process: a scratch file written once, played on request."""
+
+    def __init__(self, session, exe, name, text=None, wpm=None):
+        cwd = os.path.join(session.tmp, name)
+        os.makedirs(cwd)
+        self.path = os.path.join(cwd, "mem.wav")
+        argv = [os.path.abspath(exe), self.path]
+        if text:
+            argv += [text, str(1200 / wpm)]
+        self.proc = session.spawn(argv, name, env=session.base_env(), cwd=cwd,
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.call_ms = []
+
+    def play(self):
+        self.proc.stdin.write(b"play\n")
+        self.proc.stdin.flush()
+        stamp_ns, took_ns = map(int, self.proc.stdout.readline().split())
+        self.call_ms.append(took_ns / 1e6)
+        return stamp_ns / 1e9
+
+    def close(self):
+        self.proc.stdin.close()
+
+
+def paplay(session, path):
+    def fire():
+        stamp = time.monotonic()
+        session.spawn(["paplay", path], "paplay", env=session.base_env())
+        return stamp
+    return fire
+
+
+def whole(session, fire, length, what):
+    """Plays a long sound once from fire and counts its tones at the server."""
+    mark = session.recorder.count()
+    fire()
+    wait_until(lambda: session.recorder.count() > mark + length + RATE, length / RATE + 30, what)
+    return len(tone_runs(session.recorder.samples(mark)))
+
+
+def wholeness(s, player_exe, smoke):
+    text, wpm, runs = ("00", 20, 1) if smoke else ("00000", 10, 3)
+    group = Player(s, player_exe, "whole_player", text, wpm)
+    wait_until(lambda: os.path.exists(group.path), 10, "the group's scratch file")
+    with wave.open(group.path, "rb") as w:
+        length = w.getnframes()
+    busy = busy_processes(s)
+    tones = [whole(s, group.play, length, "the group played by PlayWave") for _ in range(runs)]
+    pa = [whole(s, paplay(s, group.path), length, "the group played by paplay") for _ in range(runs)]
+    for p in busy:
+        p.kill()
+    group.close()
+    print(f"whole     {text!r} at {wpm} wpm, {length / RATE:.1f} s, 4 busy processes: tones counted at the "
+          f"server, PlayWave {tones}, paplay {pa} (the file has {text.count('0') * 5})", flush=True)
+
+
+def main(backtone, player_exe, count, smoke):
     skip_unless_tools()
     with Session("latency", record_latency_ms=1) as s:
         results = {}
+        silence = not smoke
 
         pacat = s.spawn(["pacat", "--playback", "--raw", "--format=s16le", f"--rate={RATE}", "--channels=1",
                          "--latency-msec=1", "--process-time-msec=1"], "pacat", env=s.base_env(),
@@ -107,51 +193,51 @@ def main(backtone, player, count):
         results["recorder"] = [trial(s, fire_pacat, "a pacat burst") for _ in range(count + 2)][2:]
         report("recorder", results["recorder"])
 
-        cwd = os.path.join(s.tmp, "player")
-        os.makedirs(cwd)
-        play = s.spawn([os.path.abspath(player), os.path.join(cwd, "bare.wav")], "latency_player", env=s.base_env(), cwd=cwd,
-                       stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        call_ms = []
+        # The first play goes out right after the process starts, as a key right after start-up.
+        play = Player(s, player_exe, "player")
+        results["play"], first, after = series(s, play.play, "PlayWave", count, silence)
+        report("play", results["play"], 12, first, after)
+        print(f"          PlayWave call itself: p50={percentile(play.call_ms, 50):.2f} ms  "
+              f"p95={percentile(play.call_ms, 95):.2f} ms  max={max(play.call_ms):.2f} ms", flush=True)
+        play.close()
 
-        def fire_play():
-            play.stdin.write(b"play\n")
-            play.stdin.flush()
-            stamp_ns, took_ns = map(int, play.stdout.readline().split())
-            call_ms.append(took_ns / 1e6)
-            return stamp_ns / 1e9
-        results["play"] = [trial(s, fire_play, "PlayWave") for _ in range(count + 2)][2:]
-        report("play", results["play"], 12)
-        print(f"          PlayWave call itself: p50={percentile(call_ms, 50):.2f} ms  "
-              f"p95={percentile(call_ms, 95):.2f} ms", flush=True)
-        play.stdin.close()
+        results["paplay"] = [trial(s, paplay(s, play.path), "paplay") for _ in range(count)]
+        report("paplay", results["paplay"])
 
         app = App(s, backtone, "Backtone").start()
         app.click_control(*RB_LISTEN)
         # One xdotool reading commands from a pipe: each key goes out as soon as its line
         # arrives, without a process start in the timed path.
         xdo = s.spawn(["xdotool", "-"], "xdotool", env=s.base_env(), stdin=subprocess.PIPE)
+        keys = iter(KEYS * (count + 1))
 
-        def fire_key(ch):
-            def fire():
-                stamp = time.monotonic()
-                xdo.stdin.write(f"key --delay 0 {keysym(ch)}\n".encode())
-                xdo.stdin.flush()
-                return stamp
-            return fire
-        keys = [KEYS[i % len(KEYS)] for i in range(count + 2)]
-        results["key"] = [trial(s, fire_key(ch), f"key {ch!r}") for ch in keys][2:]
-        report("key", results["key"], 20)
+        def fire_key():
+            ch = next(keys)
+            stamp = time.monotonic()
+            xdo.stdin.write(f"key --delay 0 {keysym(ch)}\n".encode())
+            xdo.stdin.flush()
+            return stamp
+        results["key"], first, after = series(s, fire_key, "a key in listen mode", count, silence)
+        report("key", results["key"], 20, first, after)
+        print(f"key p95 below paplay p95: {percentile(results['key'], 95) < percentile(results['paplay'], 95)}",
+              flush=True)
 
         print(f"sink e2e       {pactl_latency(s, 'sinks', 'e2e')}")
         print(f"source monitor {pactl_latency(s, 'sources', 'e2e.monitor')}")
         ref = percentile(results["recorder"], 50)
         print(f"less the recorder chain's p50 ({ref:.1f} ms): "
               f"play p50={percentile(results['play'], 50) - ref:.1f} p95={percentile(results['play'], 95) - ref:.1f} ms, "
-              f"key p50={percentile(results['key'], 50) - ref:.1f} p95={percentile(results['key'], 95) - ref:.1f} ms")
+              f"key p50={percentile(results['key'], 50) - ref:.1f} p95={percentile(results['key'], 95) - ref:.1f} ms",
+              flush=True)
+    with Session("whole", record_latency_ms=100, with_x=False) as s:
+        wholeness(s, player_exe, smoke)
     return 0
 
 
 if __name__ == "__main__":
-    if len(sys.argv) not in (3, 4):
+    args = sys.argv[1:]
+    smoke = "--smoke" in args
+    args = [a for a in args if a != "--smoke"]
+    if len(args) not in (2, 3):
         sys.exit(__doc__)
-    sys.exit(main(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) == 4 else 40))
+    sys.exit(main(args[0], args[1], 3 if smoke else (int(args[2]) if len(args) == 3 else 40), smoke))

@@ -33,7 +33,7 @@ def main():
     bare, holdtone, backtone = (os.path.abspath(p) for p in sys.argv[1:4])
     rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 30
     os.environ.setdefault("QT_QPA_PLATFORM", "xcb" if os.environ.get("DISPLAY") else "offscreen")
-    os.environ.setdefault("SDL_AUDIODRIVER", "dummy")
+    os.environ.setdefault("PULSE_SERVER", "unix:/nonexistent/pulse")  # no sound server: nothing plays
     times = {"bare": [], "holdtone": [], "backtone": []}
     with tempfile.TemporaryDirectory() as cwd:
         for name, exe in (("bare", bare), ("holdtone", holdtone), ("backtone", backtone)):

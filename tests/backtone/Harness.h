@@ -6,6 +6,7 @@
 
 #include "mainForm.h"
 
+#include "Cases.h"
 #include "Controls.h"
 #include "LogReader.h"
 #include "QtPrinters.h"

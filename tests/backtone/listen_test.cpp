@@ -172,6 +172,23 @@ TEST_F(Window, TrainingButtonRestartsOnlyWhenLeavingListenMode) {
     EXPECT_EQ(restarts, 1);
 }
 
+TEST_F(Window, ARestartThatCannotStartKeepsListenModeAndSaysWhy) {
+    ClickRadio(form->rbListen);
+    const QString missing = dir.filePath(QStringLiteral("no-such-backtone"));
+    form->restartProgram = [this, missing] { form->RestartProcess(missing); };
+    testing::internal::CaptureStderr();
+    ClickRadio(form->rbTest);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(form->rbListen->isChecked());
+    EXPECT_FALSE(form->rbTest->isChecked());
+    EXPECT_TRUE(form->pbDin->isVisible());
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_NE(told.find("cannot start"), std::string::npos) << told;
+    // Listen mode goes on: keys are still played.
+    Type(QChar('K'));
+    EXPECT_EQ(player.plays.back(), Reference('K', form->dPoint_ms, form->frequency));
+}
+
 TEST_F(Window, ArrowKeyOntoListenCountsAsAClick) {
     form->rbTest->setFocus();
     QTest::keyClick(form->rbTest, Qt::Key_Right);

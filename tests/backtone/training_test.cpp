@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SetCase{"WholeSetReordered", "=/.,9876543210zyxwvutsrqponmlkjihgfedcba",
                               "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,/="},
                       SetCase{"BlanksAndDashesOnly", "  - -\n ", ""}, SetCase{"Empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestCommon::ByName());
 
 // Answers every character right and returns the characters drawn.
 std::string DrawMany(mainForm& form, int count, const std::function<void(QChar)>& type) {
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DrawCase{"One", "E", true}, DrawCase{"Two", "ET", true},
                       DrawCase{"Three", "KMR", false},
                       DrawCase{"Forty", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,/=", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestCommon::ByName());
 
 TEST_F(Window, EachDrawnCharacterIsWhatPlays) {
     StartWith(QStringLiteral("KMRQ5/"));

@@ -6,7 +6,10 @@
 
 #include <QAccessible>
 #include <QListWidget>
+#include <map>
+#include <ostream>
 #include <random>
+#include <string>
 
 namespace BacktoneTest {
 namespace {
@@ -95,6 +98,106 @@ TEST_F(Window, TypedTextIsUpperCasedAndLimited) {
     EXPECT_EQ(form->wpmComboBox->lineEdit()->text().size(), 3);
     EXPECT_DOUBLE_EQ(form->dPoint_ms, 80.0) << "typed text that names no speed sets none";
 }
+
+struct TypedSetCase {
+    const char* name;
+    const char* typed; // UTF-8
+    const char* shown; // UTF-8
+    const char* set;   // after Start; empty: the warning
+};
+
+void PrintTo(const TypedSetCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TypedSet : public Window, public ::testing::WithParamInterface<TypedSetCase> {};
+
+// "ß" and "ﬁ" have only a two-letter capital ("SS", "FI"); shown as such they would
+// add symbols the user never typed.
+TEST_P(TypedSet, UpperCasesOneCharacterForOne) {
+    const TypedSetCase& c = GetParam();
+    form->srcTextBox->setPlainText(QString());
+    for (const QChar typed : QString::fromUtf8(c.typed)) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(typed));
+        QApplication::sendEvent(form->srcTextBox, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(typed));
+        QApplication::sendEvent(form->srcTextBox, &release);
+    }
+    EXPECT_EQ(form->srcTextBox->toPlainText(), QString::fromUtf8(c.shown));
+    Click(form->btnStartStop);
+    if (*c.set == '\0') {
+        EXPECT_EQ(form->flgSS, 0);
+        EXPECT_EQ(form->lblTst->text(), "No Symbols Training!!!");
+    } else {
+        EXPECT_EQ(form->flgSS, 1);
+        EXPECT_EQ(form->srcTextBox->toPlainText(), QString::fromLatin1(c.set));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedSet,
+    ::testing::Values(TypedSetCase{"SharpS", "\u00DF", "\u00DF", ""},
+                      TypedSetCase{"FiLigature", "\uFB01", "\uFB01", ""},
+                      TypedSetCase{"Word", "stra\u00DFe", "STRA\u00DFE", "AERST"},
+                      TypedSetCase{"Accents", "\u00E9k\u00F6", "\u00C9K\u00D6", "K"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ComboCase {
+    const char* name;
+    const char* box;
+    const char* typed;
+    const char* leaveBy; // "tab", "click" or "return"
+    const char* shown;   // after leaving
+};
+
+void PrintTo(const ComboCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ComboText : public Window, public ::testing::WithParamInterface<ComboCase> {};
+
+// The box must show the value in effect: text that is no item goes back on leaving.
+TEST_P(ComboText, ShowsOnlyItsItemsAfterLeaving) {
+    const ComboCase& c = GetParam();
+    const std::map<std::string, QComboBox*> boxes{
+        {"wpm", form->wpmComboBox}, {"hz", form->hzComboBox}, {"timer", form->timerComboBox}};
+    QComboBox* combo = boxes.at(c.box);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    combo->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), combo);
+    const double dPoint_ms = form->dPoint_ms;
+    const double frequency = form->frequency;
+    const int tim = form->tim;
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo->lineEdit(), QString::fromLatin1(c.typed));
+    ASSERT_EQ(combo->currentText(), QString::fromLatin1(c.typed));
+    const std::string leaveBy = c.leaveBy;
+    if (leaveBy == "tab") {
+        QTest::keyClick(combo, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), combo);
+    } else if (leaveBy == "click") {
+        form->btnClear->setFocus(Qt::MouseFocusReason);
+    } else {
+        QTest::keyClick(combo, Qt::Key_Return);
+    }
+    EXPECT_EQ(combo->currentText(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(combo->itemText(combo->currentIndex()), QString::fromLatin1(c.shown));
+    EXPECT_DOUBLE_EQ(form->dPoint_ms, std::string(c.shown) == "30" ? 40.0 : dPoint_ms);
+    EXPECT_DOUBLE_EQ(form->frequency, frequency);
+    EXPECT_EQ(form->tim, tim);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComboText,
+                         ::testing::Values(ComboCase{"Speed99Tab", "wpm", "99", "tab", "15"},
+                                           ComboCase{"SpeedAbcClick", "wpm", "abc", "click", "15"},
+                                           ComboCase{"Speed99Return", "wpm", "99", "return", "15"},
+                                           ComboCase{"SpeedEmptiedTab", "wpm", "", "tab", "15"},
+                                           ComboCase{"SpeedItem30Tab", "wpm", "30", "tab", "30"},
+                                           ComboCase{"Tone99Tab", "hz", "99", "tab", "700 Hz"},
+                                           ComboCase{"TimeAbcClick", "timer", "abc", "click",
+                                                     "   OFF"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Window, PastedOrSystemKeysShowNoLowerCase) {
     StartWith(QStringLiteral("KMRQ"));

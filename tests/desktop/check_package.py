@@ -9,7 +9,10 @@ install BUILD_DIR PROGRAM...: installs into a temporary prefix and checks each
     binary with --desktop), AppStream metainfo (appstreamcli validate --no-net) and
     hicolor icons (PNG of the folder's size).
 deb BUILD_DIR PROGRAM...: builds the Debian package with CPack and checks its
-    Depends field and that it holds the same files under /usr.
+    Depends field, that it holds the same files under /usr, the copyright file
+    and changelog, and that each program's manual page reads without a warning.
+lintian BUILD_DIR PROGRAM...: builds the Debian package and runs lintian on it;
+    fails on any error or warning and prints the remaining notes.
 """
 
 import glob
@@ -22,7 +25,8 @@ import tempfile
 
 SKIP = 77
 ICON_SIZES = (256, 48)
-DEPENDS = ("libqt6widgets6", "libqt6gui6", "libqt6core6", "libsdl2-2.0-0",
+COPYRIGHT_FORMAT = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+DEPENDS = ("libqt6widgets6", "libqt6gui6", "libqt6core6", "libpulse0",
            "fonts-liberation2", "fonts-dejavu-core")
 
 
@@ -30,8 +34,12 @@ def component_id(program):
     return "example.holdtone." + program.capitalize()
 
 
+DOC = ("share/doc/holdtone/copyright", "share/doc/holdtone/changelog.gz")
+
+
 def expected_files(program):
     files = [f"bin/{program}",
+             f"share/man/man6/{program}.6.gz",
              f"share/applications/{program}.desktop",
              f"share/metainfo/{component_id(program)}.metainfo.xml"]
     files += [f"share/icons/hicolor/{n}x{n}/apps/{program}.png" for n in ICON_SIZES]
@@ -59,7 +67,30 @@ def need(*tools):
         sys.exit(SKIP)
 
 
+def check_manual(path):
+    """The page formats with man, without a warning, and names what the issue asks for."""
+    env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8")
+    result = subprocess.run(["man", "--warnings", "-l", path], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, env=env)
+    assert result.returncode == 0 and not result.stderr.strip(), \
+        f"man {path}: {result.returncode}\n{result.stderr}"
+    text = result.stdout
+    for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "FILES", "EXIT STATUS"):
+        assert f"\n{section}\n" in text, f"{path} lacks the section {section}"
+    for needed in ("--desktop", "XDG_CACHE_HOME", ".wav"):
+        assert needed in text, f"{path} does not mention {needed}"
+
+
+def build_deb(build, out):
+    run(["cpack", "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out])
+    debs = glob.glob(os.path.join(out, "*.deb"))
+    assert len(debs) == 1, f"cpack made {debs}"
+    return debs[0]
+
+
 def check_tree(root, programs):
+    for rel in DOC:
+        assert os.path.isfile(os.path.join(root, rel)), f"missing {rel}"
     for program in programs:
         for rel in expected_files(program):
             path = os.path.join(root, rel)
@@ -76,7 +107,8 @@ def check_tree(root, programs):
         assert lines["Icon"] == program
         run(["appstreamcli", "validate", "--no-net",
              os.path.join(root, f"share/metainfo/{component_id(program)}.metainfo.xml")])
-        print(f"{program}: binary, entry, metainfo and icons in place and valid")
+        check_manual(os.path.join(root, f"share/man/man6/{program}.6.gz"))
+        print(f"{program}: binary, entry, metainfo, icons and manual page in place and valid")
 
 
 def validate(files):
@@ -93,37 +125,62 @@ def validate(files):
 
 
 def check_install(build, programs):
-    need("desktop-file-validate", "appstreamcli")
+    need("desktop-file-validate", "appstreamcli", "man")
     with tempfile.TemporaryDirectory() as prefix:
         run(["cmake", "--install", build, "--prefix", prefix])
         check_tree(prefix, programs)
 
 
 def check_deb(build, programs):
-    need("cpack", "dpkg-deb")
+    need("cpack", "dpkg-deb", "man")
     with tempfile.TemporaryDirectory() as out:
-        run(["cpack", "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out])
-        debs = glob.glob(os.path.join(out, "*.deb"))
-        assert len(debs) == 1, f"cpack made {debs}"
-        depends = run(["dpkg-deb", "-f", debs[0], "Depends"])
+        deb = build_deb(build, os.path.join(out, "deb"))
+        depends = run(["dpkg-deb", "-f", deb, "Depends"])
         names = [d.strip().split()[0] for d in depends.split(",")]
         for pkg in DEPENDS:
             assert pkg in names, f"Depends lacks {pkg}: {depends}"
-        listing = run(["dpkg-deb", "-c", debs[0]])
+        listing = run(["dpkg-deb", "-c", deb])
         for program in programs:
             for rel in expected_files(program):
                 assert f"./usr/{rel}" in listing, f"the package lacks /usr/{rel}"
-        print(f"{os.path.basename(debs[0])}: Depends {depends.strip()}")
+        for rel in DOC:
+            assert f"./usr/{rel}" in listing, f"the package lacks /usr/{rel}"
+        root = os.path.join(out, "root")
+        run(["dpkg-deb", "-x", deb, root])
+        with open(os.path.join(root, "usr/share/doc/holdtone/copyright")) as f:
+            first = f.readline().strip()
+        assert first == COPYRIGHT_FORMAT, f"copyright starts with {first!r}"
+        for program in programs:
+            check_manual(os.path.join(root, f"usr/share/man/man6/{program}.6.gz"))
+        print(f"{os.path.basename(deb)}: Depends {depends.strip()}")
+
+
+def check_lintian(build, programs):
+    need("cpack", "lintian")
+    with tempfile.TemporaryDirectory() as out:
+        deb = build_deb(build, out)
+        # Pedantic and informational tags are printed for the record; only errors
+        # and warnings fail the check.
+        result = subprocess.run(["lintian", "--pedantic", "--display-info", "--fail-on",
+                                 "error,warning", deb], stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, text=True)
+        print(result.stdout, end="")
+        tags = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:")]
+        assert result.returncode == 0 and not tags, \
+            f"lintian {os.path.basename(deb)} failed ({result.returncode}):\n" + "\n".join(tags)
+        print(f"{os.path.basename(deb)}: lintian reports no error and no warning "
+              f"for {', '.join(programs)}")
 
 
 def main():
     if len(sys.argv) >= 3 and sys.argv[1] == "validate":
         validate(sys.argv[2:])
         return 0
-    if len(sys.argv) < 4 or sys.argv[1] not in ("install", "deb"):
+    modes = {"install": check_install, "deb": check_deb, "lintian": check_lintian}
+    if len(sys.argv) < 4 or sys.argv[1] not in modes:
         sys.exit(__doc__)
     mode, build, programs = sys.argv[1], sys.argv[2], sys.argv[3:]
-    (check_install if mode == "install" else check_deb)(build, programs)
+    modes[mode](build, programs)
     return 0
 
 

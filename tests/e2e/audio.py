@@ -1,6 +1,7 @@
 """Reading Morse audio back: scratch files exactly, recordings with tolerance."""
 
 import re
+import sys
 import subprocess
 
 from e2elib import RATE, Failure, file_signature, step, wait_until
@@ -137,3 +138,33 @@ def wait_heard(env, sound, after, timeout, what):
         got = " ".join(f"{ms(a):.0f}:{ms(b - a):.1f}" for a, b in env.tone_after(heard[0])[:40])
         step(f"note: {sound.text!r} recorded with dropouts (start:length ms {got}); matched by pattern")
     return heard
+
+
+GAP_LEVEL = 300  # |sample| below which a sample is quiet
+GAP_SAMPLES = RATE // 1000  # a quiet run of at least 1 ms splits a tone
+
+
+def tone_runs(samples):
+    """[start, end) of every tone in samples: runs of sound that no quiet stretch of
+    GAP_SAMPLES or more interrupts. Counts what a listener hears as separate elements."""
+    runs = []
+    start = None
+    quiet = 0
+    for i, v in enumerate(samples):
+        if -GAP_LEVEL < v < GAP_LEVEL:
+            quiet += 1
+            if start is not None and quiet == GAP_SAMPLES:
+                runs.append((start, i - GAP_SAMPLES + 1))
+                start = None
+        else:
+            if start is None:
+                start = i
+            quiet = 0
+    if start is not None:
+        runs.append((start, len(samples) - quiet))
+    return runs
+
+
+def busy_processes(session, count=4):
+    """count processes that spin on the CPU until the session ends."""
+    return [session.spawn([sys.executable, "-c", "while True: pass"], f"busy{i}") for i in range(count)]

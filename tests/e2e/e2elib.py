@@ -26,6 +26,10 @@ RATE = 44100  # samples per second of the recording
 # How long a trainer gets to end on SIGTERM before SIGKILL.
 APP_END_TIMEOUT = 2.0  # s
 SKIP = 77  # exit code ctest reads as "skipped"
+# Which sound server a session starts: "pulseaudio" (the default) or "pipewire" (PipeWire,
+# WirePlumber and pipewire-pulse, as a Debian 12 desktop runs them).
+SOUND_SERVER = os.environ.get("E2E_SOUND_SERVER", "pulseaudio")
+PIPEWIRE_TOOLS = ("pipewire", "wireplumber", "pipewire-pulse", "dbus-daemon")
 
 _libc = ctypes.CDLL(None, use_errno=True)
 _PR_SET_PDEATHSIG = 1
@@ -75,8 +79,10 @@ def missing_tools(tools=("Xvfb", "xdotool", "pulseaudio", "pactl", "parec")):
     return [t for t in tools if shutil.which(t) is None]
 
 
-def skip_unless_tools():
-    missing = missing_tools()
+def skip_unless_tools(tools=None):
+    missing = missing_tools(tools) if tools else missing_tools()
+    if SOUND_SERVER == "pipewire":
+        missing += missing_tools(PIPEWIRE_TOOLS)
     if missing:
         print(f"SKIP: end-to-end run needs {', '.join(missing)} "
               "(Debian xvfb, xdotool, pulseaudio, pulseaudio-utils; scripts/deps.sh test installs them)")
@@ -171,8 +177,9 @@ class Recorder:
 class Session:
     """Xvfb + PulseAudio (null sink "e2e") + parec on its monitor."""
 
-    def __init__(self, name, record_latency_ms=None, keep_logs_on_failure=True):
+    def __init__(self, name, record_latency_ms=None, keep_logs_on_failure=True, with_x=True):
         self.name = name
+        self.with_x = with_x
         self.record_latency_ms = record_latency_ms
         self.tmp = tempfile.mkdtemp(prefix=f"e2e-{name}-")
         self.procs = []
@@ -202,7 +209,6 @@ class Session:
         env.update({
             "DISPLAY": self.display or "",
             "PULSE_SERVER": self.pulse_server or "",
-            "SDL_AUDIODRIVER": "pulseaudio",
             "QT_QPA_PLATFORM": "xcb",
             "XDG_RUNTIME_DIR": self.runtime_dir,
             "XDG_CACHE_HOME": self.cache_home,
@@ -222,7 +228,8 @@ class Session:
             self.runtime_dir = os.path.join(self.tmp, "runtime")
             for d in ("runtime", "cache", "config", "home"):
                 os.makedirs(os.path.join(self.tmp, d), mode=0o700, exist_ok=True)
-            self._start_x()
+            if self.with_x:
+                self._start_x()
             self._start_pulse()
             self._start_recorder(self.record_latency_ms)
         except BaseException:
@@ -265,6 +272,9 @@ class Session:
                    10, f"X display {self.display}")
 
     def _start_pulse(self):
+        if SOUND_SERVER == "pipewire":
+            self._start_pipewire()
+            return
         sock = os.path.join(self.tmp, "pulse.sock")
         self.pulse_server = "unix:" + sock
         env = self.base_env()
@@ -279,6 +289,36 @@ class Session:
                                           stderr=subprocess.DEVNULL).returncode == 0,
                    15, "the PulseAudio server")
         subprocess.run(["pactl", "set-default-sink", "e2e"], env=env, check=True)
+
+    def _start_pipewire(self):
+        """PipeWire, WirePlumber and pipewire-pulse on a session bus of their own, clocked at
+        the programs' rate, with a null sink that drives the graph in real time (a plain
+        null sink is not clocked and plays far faster than real time)."""
+        conf = os.path.join(self.tmp, "config", "pipewire", "pipewire.conf.d")
+        os.makedirs(conf)
+        with open(os.path.join(conf, "rate.conf"), "w") as f:
+            f.write(f"context.properties = {{ default.clock.rate = {RATE} default.clock.allowed-rates = [ {RATE} ] }}\n")
+        env = self.base_env()
+        env.pop("PULSE_SERVER")
+        bus = os.path.join(self.tmp, "bus")
+        env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + bus
+        self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + env["DBUS_SESSION_BUS_ADDRESS"]],
+                   "dbus", env=env)
+        wait_until(lambda: os.path.exists(bus), 10, "the session bus")
+        self.spawn(["pipewire"], "pipewire", env=env)
+        wait_until(lambda: os.path.exists(os.path.join(self.runtime_dir, "pipewire-0")), 10, "PipeWire")
+        self.spawn(["wireplumber"], "wireplumber", env=env)
+        self.spawn(["pipewire-pulse"], "pipewire-pulse", env=env)
+        self.pulse_server = "unix:" + os.path.join(self.runtime_dir, "pulse", "native")
+        env = self.base_env()
+        wait_until(lambda: subprocess.run(["pactl", "info"], env=env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL).returncode == 0,
+                   15, "pipewire-pulse")
+        subprocess.run(["pactl", "load-module", "module-null-sink", "sink_name=e2e", f"rate={RATE}", "channels=1",
+                        "sink_properties=node.driver=true"], env=env, check=True, stdout=subprocess.DEVNULL)
+        wait_until(lambda: subprocess.run(["pactl", "set-default-sink", "e2e"], env=env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL).returncode == 0,
+                   10, "the null sink")
 
     def _start_recorder(self, latency_ms=None):
         argv = ["parec", "--format=s16le", f"--rate={RATE}", "--channels=1", "-d", "e2e.monitor",

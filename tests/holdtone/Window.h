@@ -3,6 +3,7 @@
 // Drives Holdtone's real window offscreen: a recording player instead of the sound
 // device, a scratch file in a temporary directory, recorded waits and a fixed seed.
 
+#include "AnswerLog.h"
 #include "Controls.h"
 #include "LogReader.h"
 #include "QtPrinters.h"
@@ -74,6 +75,9 @@ public:
             QTest::keyClick(form->inTextBox, c.toLatin1());
         }
     }
+
+    // The answer log as it reads, without the invisible joiners that keep groups whole.
+    QString Log() const { return form->ctrRichTextBox->toPlainText().remove(Shell::kWordJoiner); }
 
     QTemporaryDir dir;
     Recorder recorder;

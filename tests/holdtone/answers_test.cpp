@@ -1,10 +1,16 @@
 // Answer checking through real keys: judging, the coloured log, the error list, Copy and Move.
 
+#include "Cases.h"
 #include "Window.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 #include <gtest/gtest.h>
 
@@ -17,6 +23,16 @@ QChar OtherThan(QChar c) {
 
 const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
+
+// Types text into w as key presses carrying any character, also outside Latin-1.
+void TypeCharacters(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
 
 struct JudgingCase {
     const char* name;
@@ -33,8 +49,7 @@ const JudgingCase kJudgingCases[] = {
 
 class Judging : public Window, public ::testing::WithParamInterface<JudgingCase> {};
 
-INSTANTIATE_TEST_SUITE_P(, Judging, ::testing::ValuesIn(kJudgingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, Judging, ::testing::ValuesIn(kJudgingCases), TestCommon::ByName());
 
 TEST_P(Judging, Holds) {
     const int group = GetParam().group;
@@ -58,7 +73,7 @@ TEST_P(Judging, Holds) {
     ASSERT_EQ(w.total->text(), QString::number(group));
     ASSERT_EQ(w.errorsSymb, wrong);
     ASSERT_EQ(w.errors->text(), QString::number(wrong));
-    ASSERT_EQ(w.ctrRichTextBox->toPlainText(), typed.toUpper() + " ");
+    ASSERT_EQ(Log(), typed.toUpper() + " ");
     QString missed;
     for (int i = 0; i < group; ++i) {
         if (typed.toUpper()[i] != played[i]) {
@@ -139,7 +154,7 @@ TEST_F(Window, SpaceRepeatsWithAutoOff) {
     Type(played);
     ASSERT_EQ(w.totalSymb, 5);
     ASSERT_EQ(w.errorsSymb, 0);
-    ASSERT_EQ(w.ctrRichTextBox->toPlainText(), played + " ");
+    ASSERT_EQ(Log(), played + " ");
 
     QTest::mouseClick(w.btnStartStop, Qt::LeftButton);
     QTest::mouseClick(w.cbCheckBox, Qt::LeftButton);
@@ -264,7 +279,7 @@ class TrainingSetBoxLimits : public Window,
                              public ::testing::WithParamInterface<TrainingSetBoxLimitsCase> {};
 
 INSTANTIATE_TEST_SUITE_P(, TrainingSetBoxLimits, ::testing::ValuesIn(kTrainingSetBoxLimitsCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestCommon::ByName());
 
 TEST_P(TrainingSetBoxLimits, Holds) {
     const QString how = GetParam().how;
@@ -287,6 +302,108 @@ TEST_P(TrainingSetBoxLimits, Holds) {
     QTest::keyClick(w.srcTextBox, 'q');
     ASSERT_TRUE(w.srcTextBox->toPlainText().endsWith("Q"));
     ASSERT_EQ(w.srcTextBox->toPlainText().size(), 50);
+}
+
+struct UpperCaseCase {
+    const char* name;
+    QString how;
+    QString input;
+    QString shown;
+    QString set; // after Start; empty: the warning
+};
+
+const UpperCaseCase kUpperCaseCases[] = {
+    {"typed_sharp_s", "typed", QString::fromUtf8("\u00DF"), QString::fromUtf8("\u00DF"), ""},
+    {"typed_fi_ligature", "typed", QString::fromUtf8("\uFB01"), QString::fromUtf8("\uFB01"), ""},
+    {"typed_both", "typed", QString::fromUtf8("\u00DF\uFB01"), QString::fromUtf8("\u00DF\uFB01"),
+     ""},
+    {"typed_word", "typed", QString::fromUtf8("stra\u00DFe"), QString::fromUtf8("STRA\u00DFE"),
+     "AERST"},
+    {"typed_accents", "typed", QString::fromUtf8("\u00E9k\u00F6"),
+     QString::fromUtf8("\u00C9K\u00D6"), "K"},
+    {"pasted_word", "pasted", QString::fromUtf8("\uFB01x \u00DF/"),
+     QString::fromUtf8("\uFB01X \u00DF/"), "X/"},
+};
+
+class TrainingSetBoxUpperCase : public Window,
+                                public ::testing::WithParamInterface<UpperCaseCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, TrainingSetBoxUpperCase, ::testing::ValuesIn(kUpperCaseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// "ß" and "ﬁ" have only a two-letter capital ("SS", "FI"); shown as such they would
+// add symbols the user never typed.
+TEST_P(TrainingSetBoxUpperCase, OneCharacterForOne) {
+    const UpperCaseCase& c = GetParam();
+    mainForm& w = *form;
+    w.srcTextBox->clear();
+    if (c.how == "typed") {
+        TypeCharacters(w.srcTextBox, c.input);
+    } else {
+        QApplication::clipboard()->setText(c.input);
+        w.srcTextBox->paste();
+    }
+    ASSERT_EQ(w.srcTextBox->toPlainText(), c.shown);
+    QTest::mouseClick(w.btnStartStop, Qt::LeftButton);
+    if (c.set.isEmpty()) {
+        EXPECT_EQ(w.flgSS, 0);
+        EXPECT_EQ(w.lblTst->text(), QString("No Symbols Training!!!"));
+    } else {
+        EXPECT_EQ(w.flgSS, 1);
+        EXPECT_EQ(w.srcTextBox->toPlainText(), c.set);
+    }
+}
+
+struct LogLinesCase {
+    const char* name;
+    QString set;
+    QString how; // "right" or "wrong": every second symbol missed
+};
+
+const LogLinesCase kLogLinesCases[] = {
+    {"slashes_answered_right", "A/B=", "right"},
+    {"slashes_answered_wrong", "A/B=", "wrong"},
+    {"all_signs", "K7/.,=", "right"},
+};
+
+class LogLines : public Window, public ::testing::WithParamInterface<LogLinesCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, LogLines, ::testing::ValuesIn(kLogLinesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A group split over two lines reads as two groups: lines may end only at the blank
+// that follows a group, whatever "/" and the other signs allow.
+TEST_P(LogLines, BreakOnlyBetweenGroups) {
+    mainForm& w = *form;
+    StartWith(GetParam().set, 5);
+    QString expected;
+    for (int group = 0; group < 60; ++group) {
+        QString typed = w.rndString;
+        if (GetParam().how == "wrong") {
+            for (int i = 1; i < typed.size(); i += 2) {
+                typed[i] = typed[i] == QChar('/') ? QChar('A') : QChar('/');
+            }
+        }
+        Type(typed);
+        expected += typed + " ";
+    }
+    ASSERT_EQ(Log(), expected);
+
+    QTextDocument* log = w.ctrRichTextBox->document();
+    const QTextBlock block = log->firstBlock();
+    log->documentLayout()->blockBoundingRect(block); // lays the block out
+    const QTextLayout* layout = block.layout();
+    ASSERT_GT(layout->lineCount(), 3) << "the log should fill several lines";
+    const QString text = block.text();
+    for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const QString shown =
+            text.mid(line.textStart(), line.textLength()).remove(Shell::kWordJoiner);
+        EXPECT_TRUE(shown.endsWith(QChar(' ')))
+            << "line " << i << " ends inside a group: [" << shown.toStdString() << "]";
+        EXPECT_FALSE(shown.startsWith(QChar(' ')))
+            << "line " << i << ": [" << shown.toStdString() << "]";
+    }
 }
 
 } // namespace

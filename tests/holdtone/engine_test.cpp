@@ -1,6 +1,7 @@
 // The exercise engine driven through the real window: Start/Stop, draws, synthesis, countdown,
 // settings.
 
+#include "Cases.h"
 #include "Window.h"
 
 #include <QLabel>
@@ -28,8 +29,7 @@ class StartRefusedThenRecovers
       public ::testing::WithParamInterface<StartRefusedThenRecoversCase> {};
 
 INSTANTIATE_TEST_SUITE_P(, StartRefusedThenRecovers,
-                         ::testing::ValuesIn(kStartRefusedThenRecoversCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::ValuesIn(kStartRefusedThenRecoversCases), TestCommon::ByName());
 
 TEST_P(StartRefusedThenRecovers, Holds) {
     const QString set = GetParam().set;
@@ -73,8 +73,7 @@ class TrainingSetIsNormalised : public Window,
 };
 
 INSTANTIATE_TEST_SUITE_P(, TrainingSetIsNormalised,
-                         ::testing::ValuesIn(kTrainingSetIsNormalisedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::ValuesIn(kTrainingSetIsNormalisedCases), TestCommon::ByName());
 
 TEST_P(TrainingSetIsNormalised, Holds) {
     const QString set = GetParam().set;
@@ -106,7 +105,7 @@ class NoSymbolTwiceInARow : public Window,
                             public ::testing::WithParamInterface<NoSymbolTwiceInARowCase> {};
 
 INSTANTIATE_TEST_SUITE_P(, NoSymbolTwiceInARow, ::testing::ValuesIn(kNoSymbolTwiceInARowCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestCommon::ByName());
 
 TEST_P(NoSymbolTwiceInARow, Holds) {
     const QString set = GetParam().set;
@@ -146,7 +145,7 @@ class ShortSetsMayRepeat : public Window,
                            public ::testing::WithParamInterface<ShortSetsMayRepeatCase> {};
 
 INSTANTIATE_TEST_SUITE_P(, ShortSetsMayRepeat, ::testing::ValuesIn(kShortSetsMayRepeatCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestCommon::ByName());
 
 TEST_P(ShortSetsMayRepeat, Holds) {
     const QString set = GetParam().set;
@@ -295,7 +294,7 @@ class StopCutsOffAndPlaysEndSignal
 
 INSTANTIATE_TEST_SUITE_P(, StopCutsOffAndPlaysEndSignal,
                          ::testing::ValuesIn(kStopCutsOffAndPlaysEndSignalCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestCommon::ByName());
 
 TEST_P(StopCutsOffAndPlaysEndSignal, Holds) {
     const QString errorList = GetParam().errorList;
@@ -356,7 +355,7 @@ class SettingsHandlers : public Window,
                          public ::testing::WithParamInterface<SettingsHandlersCase> {};
 
 INSTANTIATE_TEST_SUITE_P(, SettingsHandlers, ::testing::ValuesIn(kSettingsHandlersCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestCommon::ByName());
 
 TEST_P(SettingsHandlers, Holds) {
     const QString box = GetParam().box;

@@ -1,5 +1,6 @@
 // The window as built: starting state, item lists, focus, accessible names, the About dialog.
 
+#include "Cases.h"
 #include "Window.h"
 #include "abtForm.h"
 
@@ -14,6 +15,19 @@
 
 namespace HoldtoneTest {
 namespace {
+
+// A key as the keyboard delivers it: to the open pop-up list (suggestions, drop-down)
+// if there is one, which passes it on, else to the focused control.
+void Press(Qt::Key key, char text = 0) {
+    QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                        : QApplication::focusWidget();
+    ASSERT_TRUE(target);
+    if (text) {
+        QTest::keyClick(target, text);
+    } else {
+        QTest::keyClick(target, key);
+    }
+}
 
 QStringList Items(const QComboBox* combo) {
     QStringList items;
@@ -201,6 +215,81 @@ TEST_F(Window, PickingRandomRunsHandler) {
     ASSERT_EQ(w.nSymb, 0);
 }
 
+struct ComboCase {
+    const char* name;
+    QString box;
+    QString typed;
+    QString leaveBy; // "tab", "click" or "return"
+    QString shown;   // after leaving
+};
+
+const ComboCase kComboCases[] = {
+    {"speed_999_tab", "wpm", "999", "tab", "20"},
+    {"speed_abc_click", "wpm", "abc", "click", "20"},
+    {"speed_999_return", "wpm", "999", "return", "20"},
+    {"speed_emptied_tab", "wpm", "", "tab", "20"},
+    {"speed_item_30_tab", "wpm", "30", "tab", "30"},
+    {"speed_item_99_suggestions_open_return", "wpm", "99", "return", "20"},
+    {"tone_99_tab", "hz", "99", "tab", "700 Hz"},
+    {"time_abc_click", "timer", "abc", "click", "   OFF"},
+    {"pause_9_sec_tab", "pause", "9 sec", "tab", "0.0 sec"},
+    {"group_abc_none_selected", "group", "abc", "tab", " Random"},
+    {"group_item_selected", "group", " 3 symb", "tab", " 3 symb"},
+};
+
+class ComboText : public Window, public ::testing::WithParamInterface<ComboCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, ComboText, ::testing::ValuesIn(kComboCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The box must show the value in effect: text that is no item goes back on leaving.
+TEST_P(ComboText, ShowsOnlyItsSelectionAfterLeaving) {
+    const ComboCase& c = GetParam();
+    mainForm& w = *form;
+    const QMap<QString, QComboBox*> boxes{{"wpm", w.wpmComboBox},
+                                          {"hz", w.hzComboBox},
+                                          {"timer", w.timerComboBox},
+                                          {"pause", w.pauseComboBox},
+                                          {"group", w.grComboBox}};
+    QComboBox* combo = boxes.value(c.box);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    combo->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(combo));
+    const double dPoint_ms = w.dPoint_ms;
+    const double frequency = w.frequency;
+    combo->lineEdit()->selectAll();
+    Press(Qt::Key_Backspace);
+    for (const QChar ch : c.typed) {
+        Press(Qt::Key_unknown, ch.toLatin1());
+    }
+    ASSERT_EQ(combo->currentText(), c.typed);
+    if (c.leaveBy == "tab") {
+        Press(Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), static_cast<QWidget*>(combo));
+    } else if (c.leaveBy == "click") {
+        if (QWidget* list = QApplication::activePopupWidget()) {
+            list->close(); // a click outside a pop-up list only closes it
+        }
+        w.btnDefault->setFocus(Qt::MouseFocusReason);
+    } else {
+        Press(Qt::Key_Return);
+    }
+    EXPECT_EQ(combo->currentText(), c.shown);
+    // What the box shows is the selection, and the selection is what is in effect.
+    const int selected = combo->currentIndex();
+    if (selected >= 0) {
+        EXPECT_EQ(combo->itemText(selected), c.shown);
+    }
+    if (c.box == "wpm") {
+        EXPECT_EQ(w.dPoint_ms, c.shown == c.typed ? 1200.0 / c.typed.toInt() : dPoint_ms);
+    } else if (c.box == "hz") {
+        EXPECT_EQ(w.frequency, frequency);
+    } else if (c.box == "group") {
+        EXPECT_EQ(w.rnd, selected < 0 ? 0 : selected);
+    }
+}
+
 struct AboutDialogIsModalAndClosesOnOkCase {
     const char* name;
     QString closeBy;
@@ -218,7 +307,7 @@ class AboutDialogIsModalAndClosesOnOk
 
 INSTANTIATE_TEST_SUITE_P(, AboutDialogIsModalAndClosesOnOk,
                          ::testing::ValuesIn(kAboutDialogIsModalAndClosesOnOkCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestCommon::ByName());
 
 TEST_P(AboutDialogIsModalAndClosesOnOk, Holds) {
     const QString closeBy = GetParam().closeBy;

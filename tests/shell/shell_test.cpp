@@ -1,6 +1,7 @@
 // The shared shell: the About dialog of each program, fonts, program values, entry set-up.
 
 #include "Accessibility.h"
+#include "Cases.h"
 #include "ControlSetUp.h"
 #include "Fonts.h"
 #include "Program.h"
@@ -9,9 +10,12 @@
 #include "Wave.h"
 #include "abtForm.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <gtest/gtest.h>
 
@@ -39,7 +43,7 @@ const AboutCase kAboutCases[] = {
 class AboutDialogLayout : public ::testing::TestWithParam<AboutCase> {};
 
 INSTANTIATE_TEST_SUITE_P(, AboutDialogLayout, ::testing::ValuesIn(kAboutCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestCommon::ByName());
 
 TEST_P(AboutDialogLayout, ShowsTheProgramsValues) {
     const AboutCase& c = GetParam();
@@ -114,8 +118,7 @@ const FontCase kFontCases[] = {
 
 class Fonts : public ::testing::TestWithParam<FontCase> {};
 
-INSTANTIATE_TEST_SUITE_P(, Fonts, ::testing::ValuesIn(kFontCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, Fonts, ::testing::ValuesIn(kFontCases), TestCommon::ByName());
 
 TEST_P(Fonts, NameTheirFamilyThenAFallback) {
     const int face = GetParam().face;
@@ -211,6 +214,27 @@ TEST(Program, PrepareApplicationSetsScratchFile) {
     ASSERT_EQ(WaveBld::ScratchFile(), std::string("mem.wav"));
     ASSERT_EQ(QApplication::applicationName(), QString("holdtone"));
     ASSERT_TRUE(!QApplication::windowIcon().isNull());
+}
+
+// Started in a directory that takes no file (here /proc): the sound goes to the per-user
+// cache directory.
+TEST(Program, UnwritableWorkingDirectoryFallsBackToTheCache) {
+    QTemporaryDir cache;
+    ASSERT_TRUE(cache.isValid());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    const QString home = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral("/proc")));
+    Shell::PrepareApplication(*qApp, Shell::BacktoneInfo());
+    const std::vector<int> samples(441, 1000);
+    WaveBld::Wave().SaveWave(samples.data(), static_cast<int>(samples.size()), 44100);
+    QDir::setCurrent(home);
+    qunsetenv("XDG_CACHE_HOME");
+    const QString expected = cache.filePath(QStringLiteral("backtone/smb.wav"));
+    EXPECT_EQ(QString::fromStdString(WaveBld::ScratchFile()), expected);
+    std::vector<std::int16_t> kept;
+    EXPECT_TRUE(WaveBld::ReadWaveFile(expected.toStdString(), kept));
+    EXPECT_EQ(kept.size(), samples.size());
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/smb.wav")));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-// Reads what SDL's "disk" audio driver played: raw native 16-bit mono samples, written in
-// real time. Waits poll the file against a deadline.
+// Reads a recording of what a sound server played: raw native 16-bit mono samples, appended
+// as they arrive. Waits poll the file against a deadline.
 
 #include <algorithm>
 #include <chrono>

@@ -1,35 +1,90 @@
-// Without an audio device playing does nothing; a later play opens the device.
+// A sound server that is absent or hung: playing never blocks the caller, and sound comes
+// back with the server.
 
 #include "Wave.h"
 
 #include "DiskOutput.h"
+#include "PrivateServer.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <future>
 
 namespace {
 
-TEST(NoDevice, PlayAndStopDoNothingThenNextPlayRetries) {
-    TempDir dir;
+constexpr std::int16_t kLevel = 1234;
+constexpr std::size_t kLength = 4410; // samples
+
+std::size_t Heard(const std::vector<std::int16_t>& s, std::size_t from) {
+    return static_cast<std::size_t>(
+        std::count(s.begin() + std::min(from, s.size()), s.end(), kLevel));
+}
+
+void SaveSound(const TempDir& dir) {
     WaveBld::SetScratchFile(dir / "mem.wav");
-    const std::vector<int> samples(4410, 1234);
+    const std::vector<int> samples(kLength, kLevel);
     WaveBld::Wave().SaveWave(samples.data(), static_cast<int>(samples.size()), 44100);
+}
 
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    WaveBld::Wave().PlayWave();
-    WaveBld::Wave().StopWave();
-    WaveBld::Wave().PlayWave();
+// Play and stop, on another thread; false when they have not returned within a second.
+bool PlayAndStopReturn() {
+    auto calls = std::async(std::launch::async, [] {
+        WaveBld::Wave().PlayWave();
+        WaveBld::Wave().StopWave();
+        WaveBld::Wave().PlayWave();
+    });
+    return calls.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+}
 
-    const std::string raw = dir / "out.raw";
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    WaveBld::Wave().PlayWave();
-    const DiskOutput out(raw);
-    EXPECT_TRUE(out.WaitFor(
-        [](const auto& s) { return std::count(s.begin(), s.end(), std::int16_t{1234}) == 4410; }));
-    WaveBld::Wave().StopWave();
+// Plays until the sound is heard whole; the number of plays it took, or 0.
+int PlaysUntilHeard(const PrivateServer& server, int attempts) {
+    for (int n = 1; n <= attempts; ++n) {
+        const std::size_t from = server.out.Count();
+        WaveBld::Wave().PlayWave();
+        if (server.out.WaitFor([&](const auto& s) { return Heard(s, from) == kLength; },
+                               std::chrono::seconds(1))) {
+            return n;
+        }
+    }
+    return 0;
+}
+
+TEST(NoServer, PlayAndStopDoNothingThenTheFirstPlayAfterTheServerStartsIsHeard) {
+    if (!PrivateServer::ToolsPresent()) {
+        GTEST_SKIP() << "needs pulseaudio, pactl and parec";
+    }
+    TempDir dir;
+    const std::string socket = dir / "pulse.sock";
+    PrivateServer::UseSocket(dir, socket);
+    SaveSound(dir);
+    EXPECT_TRUE(PlayAndStopReturn());
+
+    const PrivateServer server(dir, socket);
+    ASSERT_TRUE(server.Up());
+    EXPECT_EQ(PlaysUntilHeard(server, 5), 1) << "0: never heard";
+}
+
+TEST(HungServer, CallsReturnAtOnceAndSoundComesBackWithTheServer) {
+    if (!PrivateServer::ToolsPresent()) {
+        GTEST_SKIP() << "needs pulseaudio, pactl and parec";
+    }
+    TempDir dir;
+    const PrivateServer server(dir, dir / "pulse.sock");
+    ASSERT_TRUE(server.Up());
+    SaveSound(dir);
+    // Stopped before the first play, so the player meets it while connecting.
+    server.Pause();
+    EXPECT_TRUE(PlayAndStopReturn());
+    EXPECT_TRUE(PlayAndStopReturn());
+    server.Resume();
+    EXPECT_GT(PlaysUntilHeard(server, 10), 0);
+
+    // Stopped while the stream is open.
+    server.Pause();
+    EXPECT_TRUE(PlayAndStopReturn());
+    server.Resume();
+    EXPECT_GT(PlaysUntilHeard(server, 10), 0);
 }
 
 } // namespace

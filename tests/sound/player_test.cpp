@@ -1,40 +1,53 @@
-// Playback through the default SDL player, heard through SDL's "disk" audio driver.
+// Playback through the default player, heard at a private sound server's null sink.
 
 #include "Sound.h"
 #include "Wave.h"
 
 #include "DiskOutput.h"
+#include "PrivateServer.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <thread>
 
 namespace {
 
-constexpr std::size_t kRate = 44100; // samples per second
+constexpr std::size_t kRate = WaveBld::kSampleRate;
+// What the recording may trail the player by: the recorder's buffer at the server and a
+// busy machine's scheduling.
+constexpr std::size_t kRecordingSlack = kRate * 3 / 10; // samples, 0.3 s
 
-// One output file per test process, so tests may run in parallel. The device opens once
-// per process and keeps its file, so the set-up is made once and lives until exit.
-struct DiskSetup {
-    DiskSetup() {
-        ::setenv("SDL_AUDIODRIVER", "disk", 1);
-        ::setenv("SDL_DISKAUDIOFILE", (dir / "out.raw").c_str(), 1);
-    }
+// One server per test process, so tests may run in parallel. The player connects once per
+// process and keeps its stream, so the set-up is made once and lives until exit.
+struct ServerSetup {
     TempDir dir;
-    DiskOutput out{dir / "out.raw"};
+    std::unique_ptr<PrivateServer> server;
 };
 
 class Playback : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static DiskSetup setup;
+        static ServerSetup setup;
+        if (!setup.server && PrivateServer::ToolsPresent()) {
+            setup.server = std::make_unique<PrivateServer>(setup.dir, setup.dir / "pulse.sock");
+        }
         dir = &setup.dir;
-        out = &setup.out;
+        server = setup.server && setup.server->Up() ? setup.server.get() : nullptr;
+        out = server != nullptr ? &server->out : nullptr;
     }
 
     void SetUp() override {
+        if (server == nullptr) {
+            GTEST_SKIP() << "needs pulseaudio, pactl and parec (Debian pulseaudio, "
+                            "pulseaudio-utils; scripts/deps.sh test installs them)";
+        }
         WaveBld::SetScratchFile(*dir / "tone.wav");
+        // The first play may find the stream still opening: make sure it is open.
+        static const bool ready = WaitUntilPlaying();
+        ASSERT_TRUE(ready) << "no sound reached the server";
         WaveBld::Wave().StopWave();
     }
     void TearDown() override { WaveBld::Wave().StopWave(); }
@@ -42,7 +55,7 @@ protected:
     // Writes samples of one constant value, easy to tell apart from any other sound.
     static void SaveLevel(std::int16_t level, std::size_t n) {
         const std::vector<int> samples(n, level);
-        WaveBld::Wave().SaveWave(samples.data(), static_cast<int>(n), 44100);
+        WaveBld::Wave().SaveWave(samples.data(), static_cast<int>(n), WaveBld::kSampleRate);
     }
     static std::size_t CountOf(const std::vector<std::int16_t>& s, std::int16_t v,
                                std::size_t from = 0) {
@@ -62,11 +75,28 @@ protected:
         return from;
     }
 
+    // Plays a short marker until the server is heard playing it.
+    static bool WaitUntilPlaying() {
+        constexpr std::int16_t kMarker = 99;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            SaveLevel(kMarker, kRate / 50);
+            const std::size_t from = out->Count();
+            WaveBld::Wave().PlayWave();
+            if (out->WaitFor([&](const auto& s) { return CountOf(s, kMarker, from) > 0; },
+                             std::chrono::milliseconds(500))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     static const TempDir* dir;
+    static PrivateServer* server;
     static const DiskOutput* out;
 };
 
 const TempDir* Playback::dir = nullptr;
+PrivateServer* Playback::server = nullptr;
 const DiskOutput* Playback::out = nullptr;
 
 // The tone part of "E" at 250 wpm, as stored in the scratch file.
@@ -120,11 +150,11 @@ TEST_F(Playback, StopSilences) {
     const std::size_t from = StartLong(kLevel);
     WaveBld::Wave().StopWave();
     const std::size_t stopAt = out->Count();
-    // 0.25 s past the stop; the driver's write buffer may still hold a little of the sound.
-    ASSERT_TRUE(out->WaitForGrowth(stopAt, kRate / 4));
+    // Past the stop by more than the recording may trail.
+    ASSERT_TRUE(out->WaitForGrowth(stopAt, 2 * kRecordingSlack));
     const auto s = out->Samples();
     const std::size_t last = LastOf(s, kLevel);
-    EXPECT_LT(last, stopAt + 4096) << "sound went on after the stop";
+    EXPECT_LT(last, stopAt + kRecordingSlack) << "sound went on after the stop";
     EXPECT_LT(CountOf(s, kLevel, from), kRate);
     EXPECT_TRUE(std::all_of(s.begin() + last + 1, s.end(), [](auto v) { return v == 0; }));
 }
@@ -136,6 +166,31 @@ TEST_F(Playback, StopWithNothingPlayingIsHarmless) {
     const std::size_t from = out->Count();
     WaveBld::Wave().PlayWave();
     EXPECT_TRUE(out->WaitFor([&](const auto& s) { return !FindAll(s, tone, from).empty(); }));
+}
+
+// A sound asked for while the output is suspended is dropped, not played on resume; a sound
+// playing when the output is suspended does not go on after it either.
+TEST_F(Playback, NothingAskedForDuringASuspendPlaysLate) {
+    constexpr std::int16_t kPlaying = 2100, kAsked = -2200;
+    const std::size_t from = StartLong(kPlaying);
+    ASSERT_TRUE(server->Suspend(true));
+    SaveLevel(kAsked, kRate / 2);
+    WaveBld::Wave().PlayWave();
+    // The key is pressed a moment before the output comes back, as a user would press it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(server->Suspend(false));
+    const std::size_t resumedAt = out->Count();
+    ASSERT_TRUE(out->WaitForGrowth(resumedAt, kRate));
+    const auto s = out->Samples();
+    EXPECT_EQ(CountOf(s, kAsked, from), 0u) << "the sound asked for while suspended played";
+    EXPECT_EQ(CountOf(s, kPlaying, resumedAt), 0u) << "the sound cut by the suspend went on";
+
+    // The next play is heard at once again.
+    SaveLevel(kAsked, kRate / 10);
+    const std::size_t again = out->Count();
+    WaveBld::Wave().PlayWave();
+    EXPECT_TRUE(
+        out->WaitFor([&](const auto& r) { return CountOf(r, kAsked, again) == kRate / 10; }));
 }
 
 // A file that cannot be played replaces what plays with silence, and nothing breaks.
@@ -161,10 +216,10 @@ TEST_P(BadFile, IsSilent) {
     WaveBld::SetScratchFile(path);
     WaveBld::Wave().PlayWave();
     const std::size_t playAt = out->Count();
-    ASSERT_TRUE(out->WaitForGrowth(playAt, kRate / 4));
+    ASSERT_TRUE(out->WaitForGrowth(playAt, 2 * kRecordingSlack));
     const auto s = out->Samples();
     const std::size_t last = LastOf(s, kLevel);
-    EXPECT_LT(last, playAt + 4096);
+    EXPECT_LT(last, playAt + kRecordingSlack);
     EXPECT_TRUE(
         std::all_of(s.begin() + std::max(last + 1, from), s.end(), [](auto v) { return v == 0; }));
 }

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Letters.h"
+
+namespace Shell {
+
+QString UpperCaseEach(const QString& text) {
+    QString upper;
+    upper.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            const char32_t capital = QChar::toUpper(QChar::surrogateToUcs4(c, text.at(i + 1)));
+            upper += QString::fromUcs4(&capital, 1);
+            ++i;
+        } else {
+            upper += c.toUpper();
+        }
+    }
+    return upper;
+}
+
+} // namespace Shell

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Upper case for the boxes that show typed text in capitals.
+
+#include <QString>
+
+namespace Shell {
+
+// text with each character in upper case, one character for one: a-z become A-Z,
+// other letters take their own single capital where they have one, and letters
+// whose capital is several characters ("ß" -> "SS", "ﬁ" -> "FI") stay as they are,
+// so that no key adds characters the user did not type.
+QString UpperCaseEach(const QString& text);
+
+} // namespace Shell

@@ -1,0 +1,12 @@
+#pragma once
+
+// The default player: one playback stream on the desktop's sound server (PulseAudio, or
+// PipeWire's pulse server), kept open and running for the life of the process.
+
+#include "Wave.h"
+
+namespace WaveBld {
+
+Player& PulsePlayer();
+
+} // namespace WaveBld

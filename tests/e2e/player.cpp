@@ -1,0 +1,61 @@
+// The bare play chain of the sound library, driven from standard input.
+//
+// Usage: e2e_player SCRATCH_FILE [TEXT DOT_MS]
+// Synthesises TEXT in the group form (Holdtone's) with dots of DOT_MS milliseconds at
+// 700 Hz into SCRATCH_FILE, or, without TEXT, one E of the single-character form at 15 wpm
+// (Backtone's). Connects the player as the programs do at start-up. Then, per line:
+//   play  plays the file and answers "STAMP_NS TOOK_NS": the CLOCK_MONOTONIC time taken
+//         right before the play call and the time the call took, in nanoseconds
+//   stop  silences it, answering the same way
+
+#include "Sound.h"
+#include "Wave.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr int kPitch = 700;            // Hz
+constexpr double kSingleDot_ms = 80.0; // ms, 15 wpm
+
+template <class Call> void Timed(Call call) {
+    const auto before = std::chrono::steady_clock::now();
+    call();
+    const auto after = std::chrono::steady_clock::now();
+    std::cout
+        << std::chrono::duration_cast<std::chrono::nanoseconds>(before.time_since_epoch()).count()
+        << ' ' << std::chrono::duration_cast<std::chrono::nanoseconds>(after - before).count()
+        << std::endl;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 4) {
+        std::cerr << "usage: e2e_player SCRATCH_FILE [TEXT DOT_MS]\n";
+        return 64;
+    }
+    WaveBld::SetScratchFile(argv[1]);
+    WaveBld::ConnectPlayer();
+    {
+        SoundBld::Sound sound;
+        if (argc == 4) {
+            const std::string text = argv[2];
+            sound.SoundGen(text.data(), static_cast<int>(text.size()), std::atof(argv[3]), kPitch);
+        } else {
+            sound.SoundGen('E', kSingleDot_ms, kPitch);
+        }
+    }
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line == "play") {
+            Timed([] { WaveBld::Wave().PlayWave(); });
+        } else if (line == "stop") {
+            Timed([] { WaveBld::Wave().StopWave(); });
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""A long sound stays whole on a busy machine.
+
+The sound library's own player (e2e_player, connected as the programs connect it) plays
+the group "00000" at 15 wpm, 25 dashes in about 8.7 s, while four processes spin on the
+CPU. The recording of the server's null sink, read with a 100 ms buffer at the server so
+the recorder loses nothing, must hold the file's tones exactly: 25 of them, each of the
+file's length, none split by a gap.
+
+Usage: whole_e2e.py E2E_PLAYER
+"""
+
+import os
+import subprocess
+import sys
+import wave
+from array import array
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from audio import busy_processes, ms, tone_runs  # noqa: E402
+from e2elib import RATE, Failure, Session, skip_unless_tools, step, wait_until  # noqa: E402
+
+TEXT = "00000"
+WPM = 15
+
+
+def file_samples(path):
+    with wave.open(path, "rb") as w:
+        samples = array("h", w.readframes(w.getnframes()))
+    if sys.byteorder != "little":
+        samples.byteswap()
+    return samples
+
+
+def shape(runs):
+    """Tone lengths and the gaps between them, in samples."""
+    return ([b - a for a, b in runs], [runs[i + 1][0] - runs[i][1] for i in range(len(runs) - 1)])
+
+
+def main(player):
+    skip_unless_tools(("pulseaudio", "pactl", "parec"))
+    with Session("whole", record_latency_ms=100, with_x=False) as s:
+        cwd = os.path.join(s.tmp, "player")
+        os.makedirs(cwd)
+        path = os.path.join(cwd, "mem.wav")
+        proc = s.spawn([player, path, TEXT, str(1200 / WPM)], "e2e_player", env=s.base_env(), cwd=cwd,
+                       stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        wait_until(lambda: os.path.exists(path), 10, "the group in the scratch file")
+        expected = tone_runs(file_samples(path))
+        length = len(file_samples(path))
+        step(f"{TEXT!r} at {WPM} wpm: {len(expected)} tones, {length / RATE:.1f} s; four busy processes")
+        busy_processes(s)
+        mark = s.recorder.count()
+        proc.stdin.write(b"play\n")
+        proc.stdin.flush()
+        proc.stdout.readline()
+        wait_until(lambda: s.recorder.count() > mark + length + RATE, length / RATE + 30,
+                   "the whole group in the recording")
+        got = tone_runs(s.recorder.samples(mark))
+        step(f"recorded {len(got)} tones, lengths ms {[round(ms(b - a)) for a, b in got]}")
+        if shape(got) != shape(expected):
+            raise Failure(f"{len(got)} tones recorded for the file's {len(expected)}; "
+                          f"lengths ms {[round(ms(b - a), 1) for a, b in got]}, "
+                          f"gaps ms {[round(ms(g), 1) for g in shape(got)[1]]}")
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    sys.exit(main(sys.argv[1]))

@@ -1,0 +1,154 @@
+#pragma once
+
+// A PulseAudio server of the test's own, with one null sink of the library's format, and a
+// recording of that sink's monitor in a file (parec, raw native 16-bit mono). The sink
+// passes samples through unchanged, so the recording holds, sample for sample, what the
+// server played. The recorder keeps 100 ms buffered at the server, so a slow test process
+// loses nothing. Every process started here ends with the object.
+
+#include "SampleRate.h"
+
+#include "DiskOutput.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+class PrivateServer {
+public:
+    static constexpr const char* kSink = "tests";
+
+    // Points this process's sound clients at socket (in dir), before any has connected.
+    static void UseSocket(const TempDir& dir, const std::string& socket) {
+        ::setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
+        ::setenv("PULSE_COOKIE", (dir / "cookie").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        ::setenv("HOME", dir.path().c_str(), 1);
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    }
+
+    static bool ToolsPresent() {
+        for (const char* tool : {"pulseaudio", "pactl", "parec"}) {
+            if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) !=
+                0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Starts the server on socket and the recorder into dir/out.raw; check Up() after.
+    PrivateServer(const TempDir& dir, std::string socket)
+        : socket_(std::move(socket)), out(dir / "out.raw") {
+        UseSocket(dir, socket_);
+        server_ = Spawn(
+            {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false",
+             "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr", "--log-level=error",
+             "-L", "module-native-protocol-unix socket=" + socket_ + " auth-anonymous=1", "-L",
+             std::string("module-null-sink sink_name=") + kSink + " rate=" +
+                 std::to_string(WaveBld::kSampleRate) + " channels=1 format=s16le norewinds=1"},
+            dir / "pulseaudio.log", dir / "pulseaudio.log");
+        if (!WaitFor([] { return Run("pactl info >/dev/null 2>&1"); })) {
+            return;
+        }
+        recorder_ = Spawn({"parec", "-d", std::string(kSink) + ".monitor", "--raw",
+                           "--format=s16ne", "--channels=1",
+                           "--rate=" + std::to_string(WaveBld::kSampleRate), "--latency-msec=100"},
+                          dir / "out.raw", dir / "parec.log");
+        up_ = out.WaitFor([](const auto& s) { return s.size() > 4410; });
+    }
+
+    ~PrivateServer() {
+        End(recorder_);
+        Resume();
+        End(server_);
+    }
+
+    PrivateServer(const PrivateServer&) = delete;
+    PrivateServer& operator=(const PrivateServer&) = delete;
+
+    bool Up() const { return up_; }
+
+    // A server that no longer answers: SIGSTOP, as a hung server or a debugger leaves it.
+    void Pause() const { ::kill(server_, SIGSTOP); }
+    void Resume() const {
+        if (server_ > 0) {
+            ::kill(server_, SIGCONT);
+        }
+    }
+    bool Suspend(bool on) const {
+        return Run(std::string("pactl suspend-sink ") + kSink + (on ? " 1" : " 0"));
+    }
+
+    static bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+    template <class Condition> static bool WaitFor(Condition done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+private:
+    // Runs argv with standard output into the file at output, standard error into log.
+    static pid_t Spawn(const std::vector<std::string>& argv, const std::string& output,
+                       const std::string& log) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                         0600);
+        std::vector<char*> args;
+        for (const std::string& a : argv) {
+            args.push_back(const_cast<char*>(a.c_str()));
+        }
+        args.push_back(nullptr);
+        pid_t pid = -1;
+        if (::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+            pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
+
+    static void End(pid_t pid) {
+        if (pid <= 0) {
+            return;
+        }
+        ::kill(pid, SIGTERM);
+        for (int i = 0; i < 250; ++i) {
+            if (::waitpid(pid, nullptr, WNOHANG) == pid) {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+
+    std::string socket_;
+    pid_t server_ = -1;
+    pid_t recorder_ = -1;
+    bool up_ = false;
+
+public:
+    DiskOutput out;
+};

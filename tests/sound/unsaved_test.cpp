@@ -1,0 +1,190 @@
+// A scratch file that cannot be written: where the sound goes instead, what the next play
+// is, and what the user is told.
+
+#include "Wave.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Samples = std::vector<std::int16_t>;
+
+// Keeps what every play would have played, read at the call as the real player does.
+class RecordingPlayer : public WaveBld::Player {
+public:
+    void Play(const std::string& path) override {
+        Samples samples;
+        WaveBld::ReadWaveFile(path, samples);
+        plays.push_back(std::move(samples));
+    }
+    void Stop() override {}
+
+    std::vector<Samples> plays;
+};
+
+class Unsaved : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WaveBld::SetScratchFile(dir / "mem.wav");
+        WaveBld::SetPlayer(&player);
+    }
+    void TearDown() override {
+        WaveBld::SetPlayer(nullptr);
+        WaveBld::SetScratchFallback(nullptr);
+    }
+
+    // A sound of n samples of one level, told apart from any other by its level.
+    static Samples Level(std::int16_t level, std::size_t n = 1000) { return Samples(n, level); }
+    static void Save(const Samples& s) {
+        const std::vector<int> data(s.begin(), s.end());
+        WaveBld::Wave().SaveWave(data.data(), static_cast<int>(data.size()), 44100);
+    }
+    const Samples& Played() {
+        WaveBld::Wave().PlayWave();
+        return player.plays.back();
+    }
+
+    TempDir dir;
+    RecordingPlayer player;
+};
+
+// No file can grow beyond a few bytes, the fallback place included, as on a full disk.
+class FullDisk {
+public:
+    FullDisk() {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
+        rlimit tiny = old_;
+        tiny.rlim_cur = 64; // bytes
+        ::setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(Unsaved, AfterAFailedSaveTheOldFileIsNeverPlayed) {
+    WaveBld::SetScratchFallback([this] { return dir / "cache/mem.wav"; });
+    ::mkdir((dir / "cache").c_str(), 0700);
+    Save(Level(1000));
+    ASSERT_EQ(Played(), Level(1000));
+    {
+        FullDisk full;
+        Save(Level(2000));
+    }
+    // The sound just made, or silence where it could not be kept either; never the old one.
+    for (int replay = 0; replay < 2; ++replay) {
+        const Samples& played = Played();
+        EXPECT_TRUE(played == Level(2000) || played.empty()) << "played level " << played[0];
+    }
+    Save(Level(3000));
+    EXPECT_EQ(Played(), Level(3000));
+    EXPECT_EQ(WaveBld::ScratchFile(), dir / "mem.wav");
+}
+
+TEST_F(Unsaved, WithNowhereToWriteTheSoundIsKeptInMemory) {
+    WaveBld::SetScratchFile("/proc/mem.wav");
+    testing::internal::CaptureStderr();
+    Save(Level(1500, 44100));
+    Save(Level(2500));
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Played(), Level(2500));
+    EXPECT_EQ(Played(), Level(2500)) << "a replay repeats the sound kept";
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_NE(told.find("/proc/mem.wav"), std::string::npos) << told;
+    EXPECT_NE(told.find("memory"), std::string::npos) << told;
+}
+
+// Places that cannot take the scratch file: it moves to the fallback place, once, with one
+// line on standard error, and nothing is written anywhere else.
+struct PlaceCase {
+    const char* name;
+    std::function<std::string(const TempDir&)> scratch;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnwritablePlace : public Unsaved, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(UnwritablePlace, SoundMovesToTheFallbackOnce) {
+    if (GetParam().scratch(dir).empty()) {
+        GTEST_SKIP() << "root writes into read-only directories";
+    }
+    const std::string place = GetParam().scratch(dir);
+    const TempDir cache;
+    const std::string fallback = cache / "backtone/smb.wav";
+    int asked = 0;
+    WaveBld::SetScratchFile(place);
+    WaveBld::SetScratchFallback([&] {
+        ++asked;
+        ::mkdir((cache / "backtone").c_str(), 0700);
+        return fallback;
+    });
+    const auto before = dir.Entries();
+
+    testing::internal::CaptureStderr();
+    Save(Level(1200));
+    Save(Level(1300));
+    const std::string told = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(WaveBld::ScratchFile(), fallback);
+    EXPECT_EQ(Played(), Level(1300));
+    Samples kept;
+    EXPECT_TRUE(WaveBld::ReadWaveFile(fallback, kept));
+    EXPECT_EQ(kept, Level(1300));
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_NE(told.find(place), std::string::npos) << told;
+    EXPECT_NE(told.find(fallback), std::string::npos) << told;
+    EXPECT_EQ(dir.Entries(), before) << "something was written beside the scratch file";
+    EXPECT_EQ(cache.Entries(), std::vector<std::string>{"backtone"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, UnwritablePlace,
+                         ::testing::Values(PlaceCase{"Proc",
+                                                     [](const TempDir&) {
+                                                         return std::string("/proc/smb.wav");
+                                                     }},
+                                           PlaceCase{"ParentIsAFile",
+                                                     [](const TempDir& d) {
+                                                         WriteBytes(d / "plain", {'x'});
+                                                         return d / "plain/smb.wav";
+                                                     }},
+                                           PlaceCase{"ReadOnlyDirectory",
+                                                     [](const TempDir& d) {
+                                                         if (::geteuid() == 0) {
+                                                             return std::string();
+                                                         }
+                                                         ::mkdir((d / "ro").c_str(), 0555);
+                                                         return d / "ro/smb.wav";
+                                                     }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Unsaved, AWritablePlaceNeverAsksForTheFallback) {
+    int asked = 0;
+    WaveBld::SetScratchFallback([&] {
+        ++asked;
+        return dir / "elsewhere.wav";
+    });
+    Save(Level(700));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(Played(), Level(700));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"mem.wav"});
+}
+
+} // namespace
