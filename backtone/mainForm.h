@@ -97,6 +97,7 @@ public:
     QObject* components = nullptr; // owns the timers
     QTimer* timer1 = nullptr;      // countdown, 1000 ms
     QTimer* timer2 = nullptr;      // blinking separator, 500 ms
+    QList<QWidget*> focusOrder;    // the panel's controls at the panel's place
 
     // Handlers and operations.
     void btnStartStop_Click();
@@ -124,6 +125,8 @@ public:
     void RestartProcess(const QString& program);
 
 protected:
+    // Tab and Shift+Tab follow focusOrder.
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -3,6 +3,7 @@
 
 #include "mainForm.h"
 
+#include "Accessibility.h"
 #include "Choices.h"
 #include "Controls.h"
 #include "Exercise.h"
@@ -98,6 +99,7 @@ void mainForm::inTextBox_KeyPress(QChar keyChar) {
     if (smbTx != QLatin1Char(rndChar)) {
         errorsSymb = errorsSymb + 1;
         Shell::ShowText(errors, QString::number(errorsSymb));
+        Shell::LogVerdict(ctrRichTextBox, Shell::Verdict(*inSmb, QString(QLatin1Char(rndChar))));
         errChar = 1;
         if (sp == 0) {
             sp = 1;
@@ -110,6 +112,7 @@ void mainForm::inTextBox_KeyPress(QChar keyChar) {
         PlaySymbol();
         return;
     }
+    Shell::LogVerdict(ctrRichTextBox, Shell::Verdict(*inSmb, *inSmb));
     if (errChar == 1) {
         errChar = 0;
         sp = 0;
@@ -178,4 +181,5 @@ void mainForm::btnDefault_Click() {
 
 void mainForm::btnClear_Click() {
     srcTextBox->clear();
+    Shell::ResumeAnswers(*this);
 }

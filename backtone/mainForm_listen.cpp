@@ -58,8 +58,10 @@ void mainForm::rbListen_Click() {
     ctrRichTextBox->setFont(Shell::MakeFont(Shell::Face::Mono, 48.2, true));
     ctrRichTextBox->clear();
     inTextBox->setEnabled(true);
-    inTextBox->setText(QString());
+    // Focus first: a screen reader then announces the answer box rather than the
+    // caret moving in it.
     inTextBox->setFocus();
+    inTextBox->setText(QString());
 }
 
 void mainForm::ListenKey() {
@@ -84,7 +86,11 @@ void mainForm::ListenKey() {
 }
 
 void mainForm::rbTest_Click() {
-    restartProgram();
+    // Only leaving listen mode restarts; in training mode a click would only lose
+    // the learner's results. Listen mode is the one that hides the training-set panel.
+    if (panel->isHidden()) {
+        restartProgram();
+    }
 }
 
 void mainForm::RestartProcess(const QString& program) {

@@ -2,6 +2,7 @@
 
 #include "mainForm.h"
 
+#include "Accessibility.h"
 #include "Choices.h"
 #include "ControlSetUp.h"
 #include "Controls.h"
@@ -134,7 +135,6 @@ void mainForm::InitializeComponent() {
             &mainForm::hzComboBox_SelectedIndexChanged);
 
     Shell::SetUpButton(btnStartStop, QStringLiteral("Start"), QRect(633, 499, 75, 30), Shell::Blue);
-    btnStartStop->setAccessibleName(QStringLiteral("Start or stop the exercise"));
     connect(btnStartStop, &QPushButton::clicked, this, &mainForm::btnStartStop_Click);
 
     // Bare selection circles; their captions are separate labels.
@@ -156,6 +156,7 @@ void mainForm::InitializeComponent() {
                             MakeFont(Face::Mono, 16.2, true));
     ctrRichTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ctrRichTextBox->setAccessibleName(QStringLiteral("Answers"));
+    Shell::MakeReadable(ctrRichTextBox);
 
     Shell::SetUpLabel(lblMode, QStringLiteral("Mode:"), 513, 22, sans12);
     for (QLabel* caption : {lblListen, lblTest, lblMode}) {
@@ -164,11 +165,11 @@ void mainForm::InitializeComponent() {
     Shell::SetUpLabel(lblTotal, QStringLiteral("Total:"), 100, 87, sans13_8);
     Shell::SetUpLabel(total, QStringLiteral("0"), 168, 86, mono16_2);
     Shell::SetTextColour(total, Shell::Blue);
-    total->setAccessibleName(QStringLiteral("Total answers"));
+    Shell::NameByValue(total, QStringLiteral("Total"));
     Shell::SetUpLabel(lblErrors, QStringLiteral("Errors:"), 437, 86, sans13_8);
     Shell::SetUpLabel(errors, QStringLiteral("0"), 517, 85, mono16_2);
     Shell::SetTextColour(errors, Shell::DarkRed);
-    errors->setAccessibleName(QStringLiteral("Wrong answers"));
+    Shell::NameByValue(errors, QStringLiteral("Errors"));
     Shell::SetUpLabel(lblRprtSound, QStringLiteral("Spacebar - Repeat sound"), 189, 524, sans10_8);
 
     Shell::SetUpAboutLabel(lblAbout, QRect(963, 6, 25, 29), sans13_8,
@@ -179,13 +180,11 @@ void mainForm::InitializeComponent() {
     // and the separator lblT alone shows (and blinks) the colon.
     Shell::SetUpLabel(lblMin, QStringLiteral("00"), 242, 30, mono22_2);
     Shell::SetTextColour(lblMin, Shell::Black);
-    lblMin->setAccessibleName(QStringLiteral("Minutes left"));
     Shell::SetUpLabel(lblT, QStringLiteral(":"), 294, 27, MakeFont(Face::Mono, 22.2, true));
     Shell::SetTextColour(lblT, Shell::Black);
-    lblT->setAccessibleName(QStringLiteral("Countdown separator"));
     Shell::SetUpLabel(lblSec, QStringLiteral("00"), 321, 29, mono22_2);
     Shell::SetTextColour(lblSec, Shell::Black);
-    lblSec->setAccessibleName(QStringLiteral("Seconds left"));
+    Shell::NameCountdown(lblMin, lblT, lblSec);
 
     Shell::SetUpComboBox(timerComboBox, Shell::TimeLimitItems(), 0, QRect(105, 40, 86, 28), 10.2,
                          Completion::Inline);
@@ -217,6 +216,7 @@ void mainForm::InitializeComponent() {
     errRichTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Shell::SetTextColour(errRichTextBox, Shell::Green);
     errRichTextBox->setAccessibleName(QStringLiteral("Erroneous symbols"));
+    Shell::MakeReadable(errRichTextBox);
     Shell::SetUpButton(btnCopy, QStringLiteral("↓ Copy ↓"), QRect(15, 98, 85, 30), Shell::Green);
     btnCopy->setEnabled(false);
     btnCopy->setAccessibleName(QStringLiteral("Copy the erroneous symbols to the training set"));
@@ -259,13 +259,20 @@ void mainForm::InitializeComponent() {
         w->raise();
     }
 
+    Shell::LinkCaption(lblWpm, wpmComboBox, QStringLiteral("Speed, words per minute"));
+    Shell::PickTypedItem(wpmComboBox);
+    Shell::LinkCaption(lblHz, hzComboBox, QStringLiteral("Tone pitch"));
+    Shell::LinkCaption(lblCT, timerComboBox, QStringLiteral("Time limit"));
+    Shell::LinkCaption(lblTest, rbTest);
+    Shell::LinkCaption(lblListen, rbListen);
+    Shell::ArrowKeysClick({rbTest, rbListen});
+    Shell::LinkCaption(label1, errRichTextBox);
+    Shell::LinkCaption(lblTst, srcTextBox);
+
     // Focus order; disabled and hidden controls are skipped.
-    const QList<QWidget*> focusOrder{
-        btnStartStop,  wpmComboBox, hzComboBox, inTextBox,      rbTest,  rbListen,   ctrRichTextBox,
-        timerComboBox, btnCopy,     srcTextBox, errRichTextBox, btnMove, btnDefault, btnClear};
-    for (qsizetype i = 1; i < focusOrder.size(); ++i) {
-        setTabOrder(focusOrder[i - 1], focusOrder[i]);
-    }
+    focusOrder = {btnStartStop,   wpmComboBox,    hzComboBox,    inTextBox, rbTest,
+                  rbListen,       ctrRichTextBox, timerComboBox, btnCopy,   srcTextBox,
+                  errRichTextBox, btnMove,        btnDefault,    btnClear};
 
     Shell::SetUpFrame(this, Shell::BacktoneInfo());
     btnStartStop->setFocus();
@@ -291,6 +298,10 @@ bool mainForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return true;
+}
+
+bool mainForm::focusNextPrevChild(bool next) {
+    return Shell::MoveFocus(focusOrder, next) || QWidget::focusNextPrevChild(next);
 }
 
 void mainForm::lblAbout_Click() {

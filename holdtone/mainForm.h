@@ -88,6 +88,7 @@ public:
     QCheckBox* cbCheckBox = nullptr;
     QTimer* timer1 = nullptr; // countdown, 1000 ms
     QTimer* timer2 = nullptr; // blinking separator, 500 ms
+    QList<QWidget*> focusOrder;
 
     // Event handlers.
     void btnStartStop_Click();
@@ -110,6 +111,8 @@ public:
     void Stop();
 
 protected:
+    // Tab and Shift+Tab follow focusOrder.
+    bool focusNextPrevChild(bool next) override;
     // Hands each character typed into inTextBox to inTextBox_KeyPress before the box inserts it.
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -2,6 +2,7 @@
 
 #include "mainForm.h"
 
+#include "Accessibility.h"
 #include "AnswerLog.h"
 #include "Controls.h"
 #include "Exercise.h"
@@ -43,6 +44,7 @@ void mainForm::CompString() {
     const int g = grSymb;
     totalSymb = totalSymb + g;
     Shell::ShowText(total, QString::number(totalSymb));
+    Shell::LogVerdict(ctrRichTextBox, Shell::Verdict(inSmb, rndString));
     if (inSmb == rndString) {
         Shell::AppendUnbroken(ctrRichTextBox, rndString, Shell::Black);
         RandomChar();

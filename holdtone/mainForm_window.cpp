@@ -2,6 +2,7 @@
 
 #include "mainForm.h"
 
+#include "Accessibility.h"
 #include "Choices.h"
 #include "ControlSetUp.h"
 #include "Controls.h"
@@ -64,6 +65,7 @@ void mainForm::InitializeComponent() {
         RichBox(this, QRect(42, 123, 539, 320), MakeFont(Face::Mono, 16.2, true), Shell::NearBlack);
     ctrRichTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ctrRichTextBox->setAccessibleName("Answer log");
+    Shell::MakeReadable(ctrRichTextBox);
 
     grComboBox = new QComboBox(this);
     SetUpComboBox(grComboBox, {"Random", " 1 symb", " 2 symb", " 3 symb", " 4 symb", " 5 symb"}, -1,
@@ -114,6 +116,7 @@ void mainForm::InitializeComponent() {
         RichBox(this, QRect(631, 165, 325, 55), MakeFont(Face::Mono, 13.8, true), Shell::Green);
     errRichTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     errRichTextBox->setAccessibleName("Erroneous symbols");
+    Shell::MakeReadable(errRichTextBox);
 
     btnCopy = new QPushButton(this);
     SetUpButton(btnCopy, "↓ Copy ↓", QRect(655, 233, 85, 30), Shell::Green);
@@ -124,7 +127,6 @@ void mainForm::InitializeComponent() {
     btnStartStop = new QPushButton(this);
     SetUpButton(btnStartStop, "Start", QRect(506, 489, 75, 34), Shell::Blue);
     btnStartStop->setFont(MakeFont(Face::Sans, 10.8));
-    btnStartStop->setAccessibleName("Start or stop");
     connect(btnStartStop, &QPushButton::clicked, this, &mainForm::btnStartStop_Click);
 
     lblWpm = new QLabel(this);
@@ -136,13 +138,13 @@ void mainForm::InitializeComponent() {
     total = new QLabel(this);
     SetUpLabel(total, "0", 168, 86, MakeFont(Face::Mono, 16.2));
     Shell::SetTextColour(total, Shell::Blue, false);
-    total->setAccessibleName("Total");
+    Shell::NameByValue(total, "Total");
     lblErrors = new QLabel(this);
     SetUpLabel(lblErrors, "Errors:", 437, 86, counterCaption);
     errors = new QLabel(this);
     SetUpLabel(errors, "0", 517, 85, MakeFont(Face::Mono, 16.2));
     Shell::SetTextColour(errors, Shell::DarkRed, false);
-    errors->setAccessibleName("Errors");
+    Shell::NameByValue(errors, "Errors");
 
     lblAbout = new Shell::ClickLabel(this);
     Shell::SetUpAboutLabel(lblAbout, QRect(959, 6, 31, 32), MakeFont(Face::Sans, 16.2), "About");
@@ -151,18 +153,16 @@ void mainForm::InitializeComponent() {
     lblMin = new QLabel(this);
     SetUpLabel(lblMin, "00", 242, 30, MakeFont(Face::Mono, 22.2));
     Shell::SetTextColour(lblMin, Shell::Black, false);
-    lblMin->setAccessibleName("Minutes left");
     // The countdown writes the minutes with a colon after them; the label keeps the
     // width of two digits so that only the blinking separator lblT shows a colon.
     lblMin->setFixedSize(lblMin->fontMetrics().horizontalAdvance("00"), lblMin->height());
     lblT = new QLabel(this);
     SetUpLabel(lblT, ":", 294, 27, MakeFont(Face::Mono, 22.2, true));
     Shell::SetTextColour(lblT, Shell::Black, false);
-    lblT->setAccessibleName("Countdown separator");
     lblSec = new QLabel(this);
     SetUpLabel(lblSec, "00", 321, 29, MakeFont(Face::Mono, 22.2));
     Shell::SetTextColour(lblSec, Shell::Black, false);
-    lblSec->setAccessibleName("Seconds left");
+    Shell::NameCountdown(lblMin, lblT, lblSec);
 
     timerComboBox = new QComboBox(this);
     SetUpComboBox(timerComboBox, Shell::TimeLimitItems(), 0, QRect(88, 39, 86, 28), 10.2,
@@ -232,13 +232,16 @@ void mainForm::InitializeComponent() {
           lblMin, lblT, lblSec, lblCT, lblHz, lblTst, lblGroup, lblPause, lblSpase}) {
         label->setFocusPolicy(Qt::NoFocus);
     }
-    QWidget* focusOrder[] = {btnStartStop,   grComboBox,    wpmComboBox, hzComboBox,
-                             btnCopy,        srcTextBox,    inTextBox,   ctrRichTextBox,
-                             errRichTextBox, timerComboBox, btnMove,     btnDefault,
-                             btnClear,       pauseComboBox, cbCheckBox};
-    for (std::size_t i = 1; i < std::size(focusOrder); ++i) {
-        setTabOrder(focusOrder[i - 1], focusOrder[i]);
-    }
+    Shell::LinkCaption(lblWpm, wpmComboBox, "Speed, words per minute");
+    Shell::LinkCaption(lblHz, hzComboBox, "Tone pitch");
+    Shell::LinkCaption(lblCT, timerComboBox, "Time limit");
+    Shell::LinkCaption(lblGroup, grComboBox, "Symbols in each group");
+    Shell::LinkCaption(lblPause, pauseComboBox, "Pause before each group");
+    Shell::LinkCaption(label1, errRichTextBox);
+    Shell::LinkCaption(lblTst, srcTextBox);
+    focusOrder = {btnStartStop, grComboBox, wpmComboBox,    hzComboBox,     btnCopy,
+                  srcTextBox,   inTextBox,  ctrRichTextBox, errRichTextBox, timerComboBox,
+                  btnMove,      btnDefault, btnClear,       pauseComboBox,  cbCheckBox};
 
     Shell::SetUpFrame(this, Shell::HoldtoneInfo());
     btnStartStop->setFocus();
@@ -255,6 +258,10 @@ bool mainForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool mainForm::focusNextPrevChild(bool next) {
+    return Shell::MoveFocus(focusOrder, next) || QWidget::focusNextPrevChild(next);
 }
 
 void mainForm::lblAbout_Click() {

@@ -6,7 +6,10 @@ set -euo pipefail
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libpulse-dev fonts-liberation2 fonts-dejavu-core)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
            pulseaudio pulseaudio-utils desktop-file-utils appstream python3
-           lintian man-db groff-base)
+           lintian man-db groff-base
+           at-spi2-core dbus-daemon dbus-bin python3-pyatspi gir1.2-atspi-2.0 libqt6dbus6)
+# A real screen reader for the trainers (tests/a11y/orca_check.py), part of the tests.
+orca_pkgs=(orca speech-dispatcher speech-dispatcher-espeak-ng openbox)
 fuzz_pkgs=(clang-14 libclang-rt-14-dev)
 # The end-to-end scripts run against PipeWire: E2E_SOUND_SERVER=pipewire (not in the suite).
 pipewire_pkgs=(pipewire pipewire-pulse wireplumber dbus-daemon)
@@ -17,7 +20,7 @@ want=()
 for step in "$@"; do
     case "$step" in
     build) want+=("${build_pkgs[@]}") ;;
-    test) want+=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
+    test) want+=("${build_pkgs[@]}" "${test_pkgs[@]}" "${orca_pkgs[@]}") ;;
     fuzz) want+=("${build_pkgs[@]}" "${fuzz_pkgs[@]}") ;;
     format) want+=("${format_pkgs[@]}") ;;
     images) want+=("${image_pkgs[@]}") ;;

@@ -1,5 +1,6 @@
 #include "ControlSetUp.h"
 
+#include "Accessibility.h"
 #include "ComboItems.h"
 #include "Controls.h"
 #include "Fonts.h"
@@ -41,6 +42,7 @@ void ShowText(QLabel* label, const QString& text) {
         label->setAccessibleName(text.trimmed());
     }
     label->setText(text);
+    FollowValue(label);
     label->adjustSize();
 }
 

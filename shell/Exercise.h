@@ -4,6 +4,7 @@
 // takes the main window and works on the fields and controls both windows name alike;
 // each window adds in between what only it does.
 
+#include "Accessibility.h"
 #include "ControlSetUp.h"
 #include "Controls.h"
 #include "Countdown.h"
@@ -62,6 +63,7 @@ template <class Form> void AwaitAnswers(Form& f) {
     f.inTextBox->setFocus();
     f.lblSec->setText(QStringLiteral("00"));
     f.lblMin->setText(QStringLiteral("00"));
+    NameCountdown(f.lblMin, f.lblT, f.lblSec);
     if (f.tim != 0) {
         f.timer1->setInterval(kCountdown_ms);
         f.second = f.tim;
@@ -110,10 +112,23 @@ template <class Form> void StartOrStop(Form& f) {
     }
 }
 
-// timer1's tick: one second less on the countdown; at 0:00 the exercise stops.
+// timer1's tick: one second less on the countdown; at 0:00 the exercise stops and the
+// answer log, not Start, takes the focus: the learner's next key (Space repeats) must
+// not start a new exercise and wipe the results, which a screen reader reads there.
 template <class Form> void CountdownSecond(Form& f) {
-    if (CountdownTick(f.second, f.min, f.sec, f.lblMin, f.lblSec)) {
+    const bool over = CountdownTick(f.second, f.min, f.sec, f.lblMin, f.lblSec);
+    NameCountdown(f.lblMin, f.lblT, f.lblSec);
+    if (over) {
         f.Stop();
+        f.ctrRichTextBox->setFocus();
+    }
+}
+
+// While an exercise runs, the answer box takes the focus back from a training-set
+// button, so typing goes on and Space does not reach Stop or another button.
+template <class Form> void ResumeAnswers(Form& f) {
+    if (f.flgSS == 1) {
+        f.inTextBox->setFocus();
     }
 }
 
@@ -125,6 +140,7 @@ inline void AddErrors(QTextEdit* errRichTextBox, const QString& characters) {
 // Copy: the error list is appended to the training set.
 template <class Form> void CopyErrors(Form& f) {
     f.srcTextBox->setPlainText(f.srcTextBox->toPlainText() + f.errRichTextBox->toPlainText());
+    ResumeAnswers(f);
 }
 
 // Move: the error list replaces the training set and is emptied.
@@ -133,6 +149,7 @@ template <class Form> void MoveErrors(Form& f) {
     f.errRichTextBox->clear();
     f.btnMove->setEnabled(false);
     f.btnCopy->setEnabled(false);
+    ResumeAnswers(f);
 }
 
 } // namespace Shell

@@ -60,11 +60,18 @@ void abtForm::InitializeComponent(const Shell::AboutLook& look) {
     lbAbout->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lbAbout->viewport()->setAttribute(Qt::WA_Hover, false);
     lbAbout->setAccessibleName(QStringLiteral("About"));
+    QStringList spoken;
     for (const QString& line : AboutLines(look)) {
         auto* item = new QListWidgetItem(line, lbAbout);
         item->setFlags(Qt::ItemIsEnabled);
         item->setSizeHint(QSize(300, kLineHeight));
+        if (!line.isEmpty()) {
+            spoken << line;
+        }
     }
+    // A screen reader reads a dialog's description when it opens: the lines, one
+    // after the other, without the blank ones between them.
+    setAccessibleDescription(spoken.join(QLatin1Char('\n')));
 
     QPalette panelColours = panel1->palette();
     panelColours.setColor(QPalette::Window, Shell::Info);

@@ -162,14 +162,14 @@ TEST_F(Window, ListenModeAbandonsARunningExercise) {
     EXPECT_EQ(form->totalSymb, 0);
 }
 
-TEST_F(Window, TrainingButtonAsksForARestartInEitherMode) {
+TEST_F(Window, TrainingButtonRestartsOnlyWhenLeavingListenMode) {
     ClickRadio(form->rbTest);
-    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(restarts, 0);
     EXPECT_TRUE(form->rbTest->isChecked());
     ClickRadio(form->rbListen);
-    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(restarts, 0);
     ClickRadio(form->rbTest);
-    EXPECT_EQ(restarts, 2);
+    EXPECT_EQ(restarts, 1);
 }
 
 TEST_F(Window, ARestartThatCannotStartKeepsListenModeAndSaysWhy) {

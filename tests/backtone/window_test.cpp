@@ -4,6 +4,7 @@
 
 #include "abtForm.h"
 
+#include <QAccessible>
 #include <QListWidget>
 #include <map>
 #include <ostream>
@@ -33,9 +34,13 @@ TEST_F(Window, StartsIdleInTrainingMode) {
     EXPECT_EQ(form->srcTextBox->toPlainText(), form->validChar);
     EXPECT_FALSE(form->inSmb.has_value());
     for (QWidget* off :
-         std::initializer_list<QWidget*>{form->inTextBox, form->ctrRichTextBox,
-                                         form->errRichTextBox, form->btnCopy, form->btnMove}) {
+         std::initializer_list<QWidget*>{form->inTextBox, form->btnCopy, form->btnMove}) {
         EXPECT_FALSE(off->isEnabled()) << off->accessibleName().toStdString();
+    }
+    // The answer log and the error list can be reached and read, not changed.
+    for (QTextEdit* box : {form->ctrRichTextBox, form->errRichTextBox}) {
+        EXPECT_TRUE(box->isEnabled()) << box->accessibleName().toStdString();
+        EXPECT_TRUE(box->isReadOnly()) << box->accessibleName().toStdString();
     }
     for (QWidget* hidden : std::initializer_list<QWidget*>{
              form->pictureBox, form->pbDin, form->lblABC_1, form->lblABC_2, form->lblPKey}) {
@@ -51,9 +56,12 @@ TEST_F(Window, StartsIdleInTrainingMode) {
 TEST_F(Window, EveryControlHasAnAccessibleName) {
     for (QWidget* w : form->findChildren<QWidget*>()) {
         // Parts Qt builds inside a control (viewports, scroll bars, combo edits) carry
-        // their control's name; every control of the window has its own.
+        // their control's name; every control of the window has its own, or, for a
+        // button, is named by its text.
         if (w->parentWidget() == form.get() || w->parentWidget() == form->panel) {
-            EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(iface, nullptr) << w->metaObject()->className();
+            EXPECT_FALSE(iface->text(QAccessible::Name).isEmpty()) << w->metaObject()->className();
         }
     }
 }
@@ -86,9 +94,9 @@ TEST_F(Window, TypedTextIsUpperCasedAndLimited) {
     QTest::keyClicks(form->srcTextBox, QString(60, QChar('k')));
     EXPECT_EQ(form->srcTextBox->toPlainText(), QString(50, QChar('K')));
     form->wpmComboBox->lineEdit()->clear();
-    QTest::keyClicks(form->wpmComboBox->lineEdit(), QStringLiteral("1234"));
+    QTest::keyClicks(form->wpmComboBox->lineEdit(), QStringLiteral("9876"));
     EXPECT_EQ(form->wpmComboBox->lineEdit()->text().size(), 3);
-    EXPECT_DOUBLE_EQ(form->dPoint_ms, 80.0) << "typed text is never read";
+    EXPECT_DOUBLE_EQ(form->dPoint_ms, 80.0) << "typed text that names no speed sets none";
 }
 
 struct TypedSetCase {

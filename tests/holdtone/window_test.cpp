@@ -4,6 +4,7 @@
 #include "Window.h"
 #include "abtForm.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -97,9 +98,13 @@ TEST_F(Window, WindowProperties) {
 
 TEST_F(Window, StartingState) {
     mainForm& w = *form;
-    for (QWidget* off : std::initializer_list<QWidget*>{w.ctrRichTextBox, w.errRichTextBox,
-                                                        w.inTextBox, w.btnCopy, w.btnMove}) {
+    for (QWidget* off : std::initializer_list<QWidget*>{w.inTextBox, w.btnCopy, w.btnMove}) {
         ASSERT_TRUE(!off->isEnabled()) << qPrintable(off->accessibleName());
+    }
+    // The answer log and the error list can be reached and read, not changed.
+    for (QTextEdit* box : {w.ctrRichTextBox, w.errRichTextBox}) {
+        ASSERT_TRUE(box->isEnabled());
+        ASSERT_TRUE(box->isReadOnly());
     }
     ASSERT_TRUE(w.btnStartStop->isEnabled());
     ASSERT_TRUE(!w.lblSpase->isVisible());
@@ -170,7 +175,9 @@ TEST_F(Window, EveryControlHasAnAccessibleName) {
         w.cbCheckBox};
     for (QWidget* control : controls) {
         ASSERT_TRUE(control);
-        ASSERT_TRUE(!control->accessibleName().trimmed().isEmpty())
+        // A button without a name of its own is named by its text.
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+        ASSERT_TRUE(iface && !iface->text(QAccessible::Name).trimmed().isEmpty())
             << qPrintable(control->metaObject()->className());
         ASSERT_EQ(control->parentWidget(), static_cast<QWidget*>(&w));
     }

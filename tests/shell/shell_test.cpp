@@ -1,6 +1,8 @@
 // The shared shell: the About dialog of each program, fonts, program values, entry set-up.
 
+#include "Accessibility.h"
 #include "Cases.h"
+#include "ControlSetUp.h"
 #include "Fonts.h"
 #include "Program.h"
 #include "ProgramInfo.h"
@@ -127,6 +129,84 @@ TEST_P(Fonts, NameTheirFamilyThenAFallback) {
     ASSERT_EQ(font.families().value(1), fallback);
     ASSERT_EQ(font.pointSizeF(), 13.8);
     ASSERT_TRUE(font.bold());
+}
+
+TEST_P(AboutDialogLayout, ItsLinesAreItsDescription) {
+    const AboutCase& c = GetParam();
+    abtForm dialog(c.info().about);
+    ASSERT_EQ(dialog.accessibleDescription(), c.product + "\nHoldtone and Backtone developers."
+                                                          "\ne-mail:  trainers@example.org"
+                                                          "\nJanuary  2018");
+}
+
+// The countdown's labels as they show and as a screen reader names them.
+struct CountdownCase {
+    const char* name;
+    QString minutes;
+    QString seconds;
+    QString spoken;
+};
+
+const CountdownCase kCountdownCases[] = {
+    {"Start", "00", "00", "0 minutes and 0 seconds left"},
+    {"FirstTick", "00:", "59", "0 minutes and 59 seconds left"},
+    {"OneOfEach", "01:", "01", "1 minute and 1 second left"},
+    {"HalfAnHour", "29:", "10", "29 minutes and 10 seconds left"},
+};
+
+class CountdownNames : public ::testing::TestWithParam<CountdownCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, CountdownNames, ::testing::ValuesIn(kCountdownCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(CountdownNames, ReadAsTheTimeLeft) {
+    const CountdownCase& c = GetParam();
+    QLabel lblMin(c.minutes);
+    QLabel lblT(":");
+    QLabel lblSec(c.seconds);
+    Shell::NameCountdown(&lblMin, &lblT, &lblSec);
+    ASSERT_EQ(lblMin.accessibleName() + " " + lblT.accessibleName() + " " + lblSec.accessibleName(),
+              c.spoken);
+    ASSERT_EQ(lblMin.text(), c.minutes); // what shows is left alone
+}
+
+// A judged answer and what a screen reader says of it.
+struct VerdictCase {
+    const char* name;
+    QString typed;
+    QString played;
+    QString verdict;
+};
+
+const VerdictCase kVerdictCases[] = {
+    {"OneRight", "R", "R", "R right"},
+    {"OneWrong", "P", "R", "P wrong, was R"},
+    {"GroupRight", "K7R", "K7R", "K 7 R right"},
+    {"GroupWrong", "K7P", "K7R", "K 7 P wrong, was K 7 R"},
+    {"Punctuation", ".,/=", "=/,.",
+     "period comma slash equals wrong, was equals slash comma period"},
+};
+
+class Verdicts : public ::testing::TestWithParam<VerdictCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, Verdicts, ::testing::ValuesIn(kVerdictCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(Verdicts, SaySymbolBySymbolWhatWasPlayed) {
+    const VerdictCase& c = GetParam();
+    ASSERT_EQ(Shell::Verdict(c.typed, c.played), c.verdict);
+}
+
+TEST(ValueNames, FollowTheShownValue) {
+    QLabel total("0");
+    Shell::NameByValue(&total, "Total");
+    ASSERT_EQ(total.accessibleName(), QString("Total 0"));
+    Shell::ShowText(&total, "12");
+    ASSERT_EQ(total.accessibleName(), QString("Total 12"));
+    QLabel caption("Time:");
+    caption.setAccessibleName("Time:");
+    Shell::ShowText(&caption, "Later:");
+    ASSERT_EQ(caption.accessibleName(), QString("Later:")); // a caption still follows its text
 }
 
 TEST(Program, PrepareApplicationSetsScratchFile) {

@@ -1,0 +1,227 @@
+// Backtone with the keyboard alone and through a screen reader's eyes: the Tab order,
+// arrow-key mode choice, typed settings, what the controls are called, the verdicts,
+// and the mends that keep a learner's results.
+
+#include "Focus.h"
+#include "Harness.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+
+namespace BacktoneTest {
+namespace {
+
+using TestCommon::SpokenName;
+
+class Access : public Window {
+protected:
+    void SetUp() override {
+        Window::SetUp();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    QWidget* Focused() const { return TestCommon::Focused({form.get(), form->panel}); }
+    QList<QWidget*> TabCycle() const { return TestCommon::TabCycle({form.get(), form->panel}); }
+
+    void ArrowOntoListen() {
+        form->rbTest->setFocus();
+        QTest::keyClick(form->rbTest, Qt::Key_Right);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(Access, TabOrderIdle) {
+    const QList<QWidget*> expected{form->btnStartStop, form->wpmComboBox,    form->hzComboBox,
+                                   form->rbTest,       form->ctrRichTextBox, form->timerComboBox,
+                                   form->srcTextBox,   form->errRichTextBox, form->btnDefault,
+                                   form->btnClear};
+    EXPECT_EQ(TabCycle(), expected);
+}
+
+TEST_F(Access, TabOrderRunning) {
+    StartWith(QStringLiteral("ABC"));
+    const QList<QWidget*> expected{form->inTextBox,      form->rbTest,    form->ctrRichTextBox,
+                                   form->errRichTextBox, form->btnClear,  form->btnStartStop,
+                                   form->wpmComboBox,    form->hzComboBox};
+    EXPECT_EQ(TabCycle(), expected);
+}
+
+TEST_F(Access, TabOrderListening) {
+    Click(form->rbListen);
+    const QList<QWidget*> expected{form->inTextBox, form->rbListen, form->ctrRichTextBox,
+                                   form->wpmComboBox, form->hzComboBox};
+    EXPECT_EQ(TabCycle(), expected);
+}
+
+TEST_F(Access, TabOrderListeningChosenWithTheArrowKey) {
+    ArrowOntoListen();
+    const QList<QWidget*> expected{form->inTextBox, form->rbListen, form->ctrRichTextBox,
+                                   form->wpmComboBox, form->hzComboBox};
+    EXPECT_EQ(TabCycle(), expected);
+}
+
+TEST_F(Access, ShiftTabGoesBack) {
+    QTest::keyClick(form->btnStartStop, Qt::Key_Backtab);
+    EXPECT_EQ(Focused(), form->btnClear);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(Focused(), form->btnDefault);
+}
+
+TEST_F(Access, ArrowKeyOntoListenHandsTheFocusToTheAnswerBox) {
+    ArrowOntoListen();
+    ASSERT_TRUE(form->rbListen->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), form->inTextBox);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K);
+    EXPECT_EQ(Identify(player.plays.back()), 'K');
+}
+
+TEST_F(Access, ArrowKeyBackOntoTrainingLeavesListenMode) {
+    ArrowOntoListen();
+    ASSERT_EQ(restarts, 0);
+    form->rbListen->setFocus();
+    QTest::keyClick(form->rbListen, Qt::Key_Left);
+    EXPECT_EQ(restarts, 1);
+    QTest::keyClick(form->rbTest, Qt::Key_Left); // nothing before the first button
+    EXPECT_EQ(restarts, 1);
+}
+
+TEST_F(Access, TypedSpeedReturnsTheFocusToTheAnswerBox) {
+    StartWith(QStringLiteral("ABC"));
+    Type(QChar(Playing()));
+    form->wpmComboBox->setFocus();
+    QWidget* typed = QApplication::focusWidget();
+    form->wpmComboBox->lineEdit()->selectAll();
+    QTest::keyClick(typed, Qt::Key_2);
+    EXPECT_DOUBLE_EQ(form->dPoint_ms, 80.0) << "\"2\" names no speed yet";
+    EXPECT_EQ(Focused(), form->wpmComboBox);
+    QTest::keyClick(typed, Qt::Key_0);
+    EXPECT_EQ(form->wpmComboBox->currentText(), QStringLiteral("20"));
+    EXPECT_DOUBLE_EQ(form->dPoint_ms, 60.0);
+    EXPECT_EQ(QApplication::focusWidget(), form->inTextBox);
+    const int total = form->totalSymb;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E);
+    EXPECT_EQ(form->totalSymb, total + 1) << "the next key is an answer";
+}
+
+TEST_F(Access, TypedSpeedBeforeAnyAnswerKeepsTheFocus) {
+    form->wpmComboBox->setFocus();
+    QWidget* typed = QApplication::focusWidget();
+    form->wpmComboBox->lineEdit()->selectAll();
+    QTest::keyClicks(typed, QStringLiteral("33"));
+    EXPECT_DOUBLE_EQ(form->dPoint_ms, 1200.0 / 33);
+    EXPECT_EQ(Focused(), form->wpmComboBox);
+}
+
+TEST_F(Access, TrainingClickInTrainingModeKeepsEverything) {
+    StartWith(QStringLiteral("ABC"));
+    Type(QChar(Wrong()));
+    Type(QChar(Playing()));
+    form->rbTest->setFocus();
+    QTest::keyClick(form->rbTest, Qt::Key_Space);
+    Click(form->rbTest);
+    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(form->totalSymb, 2);
+    EXPECT_EQ(form->flgSS, 1);
+}
+
+TEST_F(Access, TimeLimitStopFocusesTheAnswerLog) {
+    form->timerComboBox->setCurrentIndex(1);
+    StartWith(QStringLiteral("ABC"));
+    Type(QChar(Wrong()));
+    for (int tick = 0; tick < 60; ++tick) {
+        form->timer1_Tick();
+    }
+    ASSERT_EQ(form->flgSS, 0);
+    EXPECT_EQ(QApplication::focusWidget(), form->ctrRichTextBox);
+    // Space, the repeat key, now reaches the log and keeps the results.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(form->flgSS, 0);
+    EXPECT_EQ(form->totalSymb, 1);
+}
+
+TEST_F(Access, UserStopFocusesStart) {
+    form->timerComboBox->setCurrentIndex(1);
+    StartWith(QStringLiteral("ABC"));
+    QTest::keyClick(form->btnStartStop, Qt::Key_Space);
+    ASSERT_EQ(form->flgSS, 0);
+    EXPECT_EQ(QApplication::focusWidget(), form->btnStartStop);
+}
+
+TEST_F(Access, TrainingSetButtonsWhileRunningReturnToTheAnswerBox) {
+    form->srcTextBox->setPlainText(QStringLiteral("K"));
+    Click(form->btnStartStop);
+    Type(QStringLiteral("PK"));
+    Click(form->btnStartStop);
+    StartWith(QStringLiteral("ABC"));
+    for (QPushButton* button : {form->btnMove, form->btnClear}) {
+        ASSERT_TRUE(button->isEnabled());
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_EQ(QApplication::focusWidget(), form->inTextBox);
+        Type(QChar(' ')); // the repeat key repeats and stops nothing
+        EXPECT_EQ(form->flgSS, 1);
+    }
+}
+
+TEST_F(Access, CountersAndCountdownAreNamedByTheirValues) {
+    EXPECT_EQ(SpokenName(form->total), QStringLiteral("Total 0"));
+    EXPECT_EQ(SpokenName(form->errors), QStringLiteral("Errors 0"));
+    form->timerComboBox->setCurrentIndex(2);
+    StartWith(QStringLiteral("ABC"));
+    Type(QChar(Wrong()));
+    Type(QChar(Wrong()));
+    Type(QChar(Playing()));
+    EXPECT_EQ(SpokenName(form->total), QStringLiteral("Total 3"));
+    EXPECT_EQ(SpokenName(form->errors), QStringLiteral("Errors 2"));
+    for (int tick = 0; tick < 61; ++tick) {
+        form->timer1_Tick();
+    }
+    EXPECT_EQ(SpokenName(form->lblMin) + ' ' + SpokenName(form->lblT) + ' ' +
+                  SpokenName(form->lblSec),
+              QStringLiteral("3 minutes and 59 seconds left"));
+}
+
+TEST_F(Access, StartStopIsNamedByWhatItShows) {
+    EXPECT_EQ(SpokenName(form->btnStartStop), QStringLiteral("Start"));
+    StartWith(QStringLiteral("ABC"));
+    EXPECT_EQ(SpokenName(form->btnStartStop), QStringLiteral("Stop"));
+}
+
+TEST_F(Access, CaptionsNameTheirControls) {
+    const std::vector<std::pair<QLabel*, QWidget*>> links{
+        {form->lblWpm, form->wpmComboBox},  {form->lblHz, form->hzComboBox},
+        {form->lblCT, form->timerComboBox}, {form->lblTest, form->rbTest},
+        {form->lblListen, form->rbListen},  {form->label1, form->errRichTextBox},
+        {form->lblTst, form->srcTextBox}};
+    for (const auto& [caption, control] : links) {
+        EXPECT_EQ(caption->buddy(), control) << caption->text().toStdString();
+        const auto labels =
+            QAccessible::queryAccessibleInterface(control)->relations(QAccessible::Label);
+        ASSERT_FALSE(labels.empty()) << caption->text().toStdString();
+        EXPECT_EQ(labels.front().first->object(), caption);
+    }
+}
+
+TEST_F(Access, VerdictsAreKeptInTheLogDescription) {
+    StartWith(QStringLiteral("R"));
+    Type(QStringLiteral("P.R"));
+    EXPECT_EQ(form->ctrRichTextBox->accessibleDescription(),
+              QStringLiteral("P wrong, was R. period wrong, was R. R right."));
+    Click(form->btnStartStop);
+    Click(form->btnStartStop);
+    EXPECT_EQ(form->ctrRichTextBox->accessibleDescription(), QString());
+}
+
+TEST_F(Access, NothingIsAddedWithoutAssistiveTechnology) {
+    ASSERT_FALSE(QAccessible::isActive());
+    const auto before = form->findChildren<QWidget*>();
+    StartWith(QStringLiteral("ABC"));
+    Type(QChar(Wrong()));
+    Type(QChar(Playing()));
+    EXPECT_EQ(form->findChildren<QWidget*>(), before);
+}
+
+} // namespace
+} // namespace BacktoneTest

@@ -1,0 +1,44 @@
+#pragma once
+
+// What the keyboard and a screen reader meet in a window: the name a control is read by,
+// and the controls Tab visits.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QList>
+#include <QTest>
+#include <QWidget>
+
+namespace TestCommon {
+
+// The name assistive technology reads for w (its own, or its text when it has none).
+inline QString SpokenName(QWidget* w) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// The control holding the focus, as a direct child of one of parents (a combo box's line
+// edit holds it for its box).
+inline QWidget* Focused(const QList<QWidget*>& parents) {
+    QWidget* at = QApplication::focusWidget();
+    while (at && !parents.contains(at->parentWidget())) {
+        at = at->parentWidget();
+    }
+    return at;
+}
+
+// The controls Tab visits from the focused one until it comes back to it.
+inline QList<QWidget*> TabCycle(const QList<QWidget*>& parents) {
+    QList<QWidget*> seen;
+    QWidget* start = Focused(parents);
+    for (int i = 0; i < 40; ++i) {
+        seen << Focused(parents);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (Focused(parents) == start) {
+            break;
+        }
+    }
+    return seen;
+}
+
+} // namespace TestCommon
