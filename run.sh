@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the trainers need, builds them and starts one: ./run.sh holdtone|backtone
 set -euo pipefail
 cd "$(dirname "$0")"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building and testing need, builds everything and runs the whole suite.
 # BUILD_DIR (default build), CMAKE_ARGS and CTEST_ARGS pass through.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Backtone's main window: the echo trainer's exercise state, its controls and handlers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The echo trainer's exercise: Start/Stop, drawing and judging characters,
 // the error list, the countdown, the settings and the training-set buttons.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Listen mode: every symbol key is played and shown; leaving it restarts the program.
 
 #include "mainForm.h"

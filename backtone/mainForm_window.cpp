@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building Backtone's window: controls, item lists, colours, focus order and wiring.
 
 #include "mainForm.h"

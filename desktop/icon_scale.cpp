@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders a smaller copy of a square PNG icon for the hicolor theme's size folders.
 // Usage: icon_scale SOURCE.png SIZE TARGET.png
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Holdtone, the group-memory Morse trainer.
 
 #include "Program.h"

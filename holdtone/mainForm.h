@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Holdtone's main window: the group-memory exercise, its answer checking and its controls.

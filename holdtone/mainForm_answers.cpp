@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answer checking: collecting typed keys, judging a group, the answer log and the error list.
 
 #include "mainForm.h"

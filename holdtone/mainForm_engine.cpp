@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise: settings, Start and Stop, drawing and playing groups, the countdown.
 
 #include "mainForm.h"

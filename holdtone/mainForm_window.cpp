@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building the window: controls, item lists, starting selections, wiring, the About label.
 
 #include "mainForm.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that build: configure_and_build DIR [CMAKE-OPTION...] [-- TARGET...]
 # Configures DIR from the source tree (RelWithDebInfo unless BUILD_TYPE says otherwise) and
 # builds the targets named after "--", or everything.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the programs' SVG drawings to the committed raster images.
 # Usage: scripts/render-images.sh   (needs rsvg-convert; ImageMagick for JPEG targets)
 set -euo pipefail

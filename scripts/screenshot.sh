@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes a screenshot of a trainer's main window under a virtual X server.
 # Usage: scripts/screenshot.sh PROGRAM OUTPUT.png [WINDOW-TITLE] [HOOK]
 #   PROGRAM       path of a built program (nothing is built here)

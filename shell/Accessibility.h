@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What both trainers tell a screen reader, and how the keyboard moves through them:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The countdown display both windows show: minutes, a blinking separator, seconds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What Start, Stop and the error-list buttons do alike in both trainers. Each function

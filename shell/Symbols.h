@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The symbol set as the windows hold it, and the normalisation both trainers apply

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The default player: one playback stream on the desktop's sound server (PulseAudio, or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Morse tone synthesis: characters in, a WAV scratch file out.

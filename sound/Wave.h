@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The WAV scratch file: writing it safely, reading it back, playing it.

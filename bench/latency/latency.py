@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Latency and wholeness of the real sound chain: Xvfb, PulseAudio null sink, parec.
 
 Latency chains, each timed from a CLOCK_MONOTONIC stamp to the moment the first

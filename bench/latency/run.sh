@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Backtone and the bare player, then measures in the real chain (Xvfb, PulseAudio
 # null sink, parec) key-to-sound and play-to-sound latency (p50/p95, first sound after
 # start-up and after 10 s of silence included, paplay beside them) and counts the tones of

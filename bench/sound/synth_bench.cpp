@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the largest synthesis the trainers ask for against a floor of bare sine calls.
 // (a) SoundGen, group form, "00000" at 10 wpm and 700 Hz: 582,120 samples, file written.
 // (b) The same number of sin calls with the same phase stepping into a preallocated buffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens one window the way a trainer's main does, then prints when its first paint has
 // been handled, in nanoseconds of the monotonic clock, and the processor time the process
 // has used until then, and quits. Built once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the three window openers and prints each trainer's start-up time against a bare
 # Qt window of the same size. Usage: bench/startup/run.sh [ROUNDS]  (BUILD_DIR: build)
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up time of each trainer's window against a bare Qt window of the same size.
 
 Usage: startup.py OPEN_BARE OPEN_HOLDTONE OPEN_BACKTONE [ROUNDS]

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A trainer as a screen reader meets it, through the AT-SPI tree of its real window.
 
 Every control is named (by its own name or by the caption linked to it); Tab and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A private desktop with the accessibility bus, for checking the trainers the way a
 screen reader meets them.
 

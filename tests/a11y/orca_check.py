@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A trainer with a real screen reader: Orca speaking through speech-dispatcher into a
 PulseAudio null sink, on a private X display with openbox and the AT-SPI bus.
 

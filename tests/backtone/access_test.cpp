@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Backtone with the keyboard alone and through a screen reader's eyes: the Tab order,
 // arrow-key mode choice, typed settings, what the controls are called, the verdicts,
 // and the mends that keep a learner's results.

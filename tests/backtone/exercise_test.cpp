@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The countdown, the training-set buttons and Start/Stop after Clear.
 
 #include "Harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Listen mode: the switch into it, the keys played and shown, and the restart out of it.
 
 #include "Harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Training mode through the real window: the training set, drawing, judging, the
 // answer log, the counters and the error list.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as built, the About dialog and keys in any order.
 
 #include "Harness.h"

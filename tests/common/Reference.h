@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Reference synthesis: the samples a fresh Sound makes, written beside the scratch file

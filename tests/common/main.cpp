@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest over a QApplication: the window tests need the event loop's machinery.
 
 #include <QApplication>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks the desktop files and what `cmake --install` and `cpack` deliver.
 
 validate FILE...: desktop-file-validate on each .desktop entry, appstreamcli

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Launches the installed trainers through their desktop entries, as a menu does.
 
 Run after `apt-get install ./holdtone_<version>_amd64.deb` (it is not part of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where each start of a trainer puts its scratch file: the working directory from a
 // terminal, the per-user cache directory when its desktop entry starts it.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reading Morse audio back: scratch files exactly, recordings with tolerance."""
 
 import re

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Backtone on a real display and a real sound server.
 
 Started as its desktop entry starts it (--desktop), so "smb.wav" lives in the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A private desktop for end-to-end runs of the trainers.
 
 Session starts an X server (Xvfb) on a free display, a PulseAudio server with a

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Holdtone on a real display and a real sound server.
 
 Space starts an exercise; every group in "mem.wav" is read back from its audio

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bare play chain of the sound library, driven from standard input.
 //
 // Usage: e2e_player SCRATCH_FILE [TEXT DOT_MS]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads a trainer's scratch WAV file back into Morse: the tone and silence run
 // lengths give every element exactly, the Morse table turns the patterns into text.
 //

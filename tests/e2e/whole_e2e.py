@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A long sound stays whole on a busy machine.
 
 The sound library's own player (e2e_player, connected as the programs connect it) plays

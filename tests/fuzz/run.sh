@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer target of the WAV reader and runs it; not part of the CTest suite.
 # Usage: tests/fuzz/run.sh [runs]        (default 200000 inputs)
 # FUZZ_DIR chooses where the binary and corpus go (default build-fuzz/ in the tree).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the WAV reader: any bytes may sit at the scratch file's name.
 // Besides crashes and sanitizer reports it checks that whatever is accepted is exactly
 // what the writer would produce for the samples read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Holdtone with the keyboard alone and through a screen reader's eyes: the Tab order,
 // what the controls are called, the verdicts, and where the focus goes after a
 // time-limit stop, a Move and a click on "?".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answer checking through real keys: judging, the coloured log, the error list, Copy and Move.
 
 #include "Cases.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exercise engine driven through the real window: Start/Stop, draws, synthesis, countdown,
 // settings.
 

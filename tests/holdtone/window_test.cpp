@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as built: starting state, item lists, focus, accessible names, the About dialog.
 
 #include "Cases.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared shell: the About dialog of each program, fonts, program values, entry set-up.
 
 #include "Accessibility.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Reads a recording of what a sound server played: raw native 16-bit mono samples, appended

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sound server that is absent or hung: playing never blocks the caller, and sound comes
 // back with the server.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playback through the default player, heard at a private sound server's null sink.
 
 #include "Sound.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scratch file that cannot be written: where the sound goes instead, what the next play
 // is, and what the user is told.
 
