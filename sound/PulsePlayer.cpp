@@ -195,8 +195,8 @@ private:
     }
 
     void OpenStream() {
-        const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(kSampleRate), 1};
-        stream_ = pa_stream_new(context_, "Morse", &spec, nullptr);
+        const pa_sample_spec format{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(kSampleRate), 1};
+        stream_ = pa_stream_new(context_, "Morse", &format, nullptr);
         if (stream_ == nullptr) {
             DropSoon();
             return;
@@ -206,7 +206,7 @@ private:
         pa_stream_set_suspended_callback(stream_, &StreamPlayer::OnSuspended, this);
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetBuffer_us, &spec));
+        attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetBuffer_us, &format));
         // No prebuffering: the stream runs from the start and goes on through silence, so the
         // output never suspends and the first element of a sound is never clipped.
         attr.prebuf = 0;
