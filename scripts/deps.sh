@@ -4,7 +4,7 @@
 # Usage: scripts/deps.sh build|test|fuzz|format|images|pipewire
 set -euo pipefail
 
-build_pkgs=(cmake g++ make pkg-config qt6-base-dev libpulse-dev fonts-liberation2 fonts-dejavu-core)
+build_pkgs=(cmake g++ make pkg-config qt6-base-dev libpulse-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
            pulseaudio pulseaudio-utils desktop-file-utils appstream python3
            lintian man-db groff-base

@@ -121,7 +121,7 @@ void SetUpFrame(QWidget* window, const ProgramInfo& info) {
     // The program's icon is decoded once: a window of a prepared application shows the
     // application's icon.
     if (QGuiApplication::windowIcon().isNull()) {
-        window->setWindowIcon(QIcon(info.iconResource));
+        window->setWindowIcon(ProgramIcon(info));
     }
     window->setWindowTitle(info.title);
     window->setAccessibleName(info.displayName);

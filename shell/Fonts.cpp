@@ -2,6 +2,7 @@
 #include "Fonts.h"
 
 #include <QStringList>
+#include <fontconfig/fontconfig.h>
 
 namespace Shell {
 
@@ -40,6 +41,20 @@ QFont MakeFont(Face face, double points, bool bold) {
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
+}
+
+// FcInit keeps the configuration it loads as the process's current one, which is where Qt's
+// font database takes it from; a second call returns at once.
+FontWarmUp::FontWarmUp() : reader_([] { FcInit(); }) {}
+
+FontWarmUp::~FontWarmUp() {
+    Wait();
+}
+
+void FontWarmUp::Wait() {
+    if (reader_.joinable()) {
+        reader_.join();
+    }
 }
 
 } // namespace Shell

@@ -4,6 +4,7 @@
 // The font faces the windows are drawn with, with Debian fallbacks.
 
 #include <QFont>
+#include <thread>
 
 namespace Shell {
 
@@ -14,5 +15,22 @@ enum class Face {
 };
 
 QFont MakeFont(Face face, double points, bool bold = false);
+
+// Reads the system's font configuration on a helper thread while the application connects
+// to the display. Reading it (some fifty XML files) is the largest single cost of building
+// the first window; done here it overlaps the display connection instead of following it.
+// Wait() before the first window is built, so the window does not read it a second time.
+class FontWarmUp {
+public:
+    FontWarmUp();
+    ~FontWarmUp();
+    FontWarmUp(const FontWarmUp&) = delete;
+    FontWarmUp& operator=(const FontWarmUp&) = delete;
+
+    void Wait();
+
+private:
+    std::thread reader_;
+};
 
 } // namespace Shell

@@ -23,7 +23,7 @@ QStringList& KeptArguments() {
 void PrepareApplication(QApplication& app, const ProgramInfo& info) {
     QApplication::setApplicationName(info.name);
     QGuiApplication::setDesktopFileName(info.name);
-    app.setWindowIcon(QIcon(info.iconResource));
+    app.setWindowIcon(ProgramIcon(info));
     WaveBld::SetScratchFile(QFile::encodeName(ScratchPath(info, app.arguments())).toStdString());
     WaveBld::SetScratchFallback(
         [info] { return QFile::encodeName(CacheScratchPath(info)).toStdString(); });

@@ -3,6 +3,7 @@
 
 // The entry shared by both trainers: application, scratch file, main window, event loop.
 
+#include "Fonts.h"
 #include "ProgramInfo.h"
 
 #include <QApplication>
@@ -25,8 +26,10 @@ QStringList LaunchArguments();
 // Creates the main window, shows it, runs the event loop; returns 0 after a normal close.
 template <class MainForm> int RunProgram(int argc, char** argv, const ProgramInfo& info) {
     KeepLaunchArguments(argc, argv);
+    FontWarmUp fonts;
     QApplication app(argc, argv);
     PrepareApplication(app, info);
+    fonts.Wait();
     auto window = std::make_unique<MainForm>();
     window->show();
     app.exec();

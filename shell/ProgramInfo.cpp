@@ -4,6 +4,9 @@
 #include "Palette.h"
 #include "Version.h"
 
+#include <QImageReader>
+#include <QPixmap>
+
 namespace Shell {
 
 const ProgramInfo& HoldtoneInfo() {
@@ -30,6 +33,12 @@ const ProgramInfo& BacktoneInfo() {
         "   Backtone     v" BACKTONE_VERSION_SHORT,
     };
     return info;
+}
+
+QIcon ProgramIcon(const ProgramInfo& info) {
+    QImageReader reader(info.iconResource, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
 }
 
 } // namespace Shell

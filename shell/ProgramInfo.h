@@ -4,6 +4,7 @@
 // What tells the two trainers apart in the shared shell.
 
 #include <QColor>
+#include <QIcon>
 #include <QRect>
 #include <QString>
 
@@ -28,5 +29,9 @@ struct ProgramInfo {
 
 const ProgramInfo& HoldtoneInfo();
 const ProgramInfo& BacktoneInfo();
+
+// The program's window icon, decoded as the PNG it is: a reader left to guess the format
+// loads every image plug-in installed (JPEG, GIF, ICO ...) to ask each one first.
+QIcon ProgramIcon(const ProgramInfo& info);
 
 } // namespace Shell

@@ -41,12 +41,14 @@ private:
 int main(int argc, char** argv) {
 #if defined(OPEN_HOLDTONE) || defined(OPEN_BACKTONE)
     Shell::KeepLaunchArguments(argc, argv);
+    Shell::FontWarmUp fonts;
     QApplication app(argc, argv);
 #if defined(OPEN_HOLDTONE)
     Shell::PrepareApplication(app, Shell::HoldtoneInfo());
 #else
     Shell::PrepareApplication(app, Shell::BacktoneInfo());
 #endif
+    fonts.Wait();
     auto window = std::make_unique<mainForm>();
 #else
     QApplication app(argc, argv);

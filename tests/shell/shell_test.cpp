@@ -217,6 +217,15 @@ TEST(Program, PrepareApplicationSetsScratchFile) {
     ASSERT_TRUE(!QApplication::windowIcon().isNull());
 }
 
+// Both programs' icons decode whole: one 256 x 256 picture in colour.
+TEST(Program, IconsDecodeAtFullSize) {
+    for (const Shell::ProgramInfo* info : {&Shell::HoldtoneInfo(), &Shell::BacktoneInfo()}) {
+        const QIcon icon = Shell::ProgramIcon(*info);
+        EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(256, 256)}) << info->name.toStdString();
+        EXPECT_FALSE(icon.pixmap(QSize(256, 256)).toImage().allGray()) << info->name.toStdString();
+    }
+}
+
 // Started in a directory that takes no file (here /proc): the sound goes to the per-user
 // cache directory.
 TEST(Program, UnwritableWorkingDirectoryFallsBackToTheCache) {
