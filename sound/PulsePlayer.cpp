@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PulsePlayer.h"
 
+#include "PulseLibrary.h"
 #include "SampleRate.h"
 
-#include <pulse/pulseaudio.h>
-
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <sys/eventfd.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -49,33 +50,31 @@ class StreamPlayer final : public Player {
 public:
     StreamPlayer() {
         wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        loop_ = pa_threaded_mainloop_new();
-        if (wakeFd_ < 0 || loop_ == nullptr) {
+        if (wakeFd_ < 0) {
+            broken_ = true;
             return;
         }
-        api_ = pa_threaded_mainloop_get_api(loop_);
-        wake_ = api_->io_new(api_, wakeFd_, PA_IO_EVENT_INPUT, &StreamPlayer::OnWake, this);
-        tick_ = api_->time_new(api_, nullptr, &StreamPlayer::OnTick, this);
-        if (pa_threaded_mainloop_start(loop_) < 0) {
-            return;
-        }
-        running_ = true;
-        Wake(); // connect now, so the first sound need not wait for it
+        Wake(); // connect as soon as the loop runs, so the first sound need not wait for it
+        // Opening libpulse takes a few milliseconds; the caller's thread is building a window.
+        starter_ = std::thread([this] { StartLoop(); });
     }
 
     ~StreamPlayer() override {
+        if (starter_.joinable()) {
+            starter_.join();
+        }
         if (running_) {
-            pa_threaded_mainloop_lock(loop_);
+            pa_->threaded_mainloop_lock(loop_);
             Drop();
-            pa_threaded_mainloop_unlock(loop_);
-            pa_threaded_mainloop_stop(loop_);
+            pa_->threaded_mainloop_unlock(loop_);
+            pa_->threaded_mainloop_stop(loop_);
         }
         if (api_ != nullptr) {
             api_->io_free(wake_);
             api_->time_free(tick_);
         }
         if (loop_ != nullptr) {
-            pa_threaded_mainloop_free(loop_);
+            pa_->threaded_mainloop_free(loop_);
         }
         if (wakeFd_ >= 0) {
             ::close(wakeFd_);
@@ -110,12 +109,33 @@ private:
         Clock::time_point at;
     };
 
+    // ---- the starter thread, once ----
+
+    // Requests posted before the loop runs wait in the slot; the eventfd already counts their
+    // wake-ups, so the loop takes them as soon as it starts.
+    void StartLoop() {
+        pa_ = LoadPulseLibrary();
+        loop_ = pa_ != nullptr ? pa_->threaded_mainloop_new() : nullptr;
+        if (loop_ == nullptr) {
+            broken_ = true;
+            return;
+        }
+        api_ = pa_->threaded_mainloop_get_api(loop_);
+        wake_ = api_->io_new(api_, wakeFd_, PA_IO_EVENT_INPUT, &StreamPlayer::OnWake, this);
+        tick_ = api_->time_new(api_, nullptr, &StreamPlayer::OnTick, this);
+        if (pa_->threaded_mainloop_start(loop_) < 0) {
+            broken_ = true;
+            return;
+        }
+        running_ = true;
+    }
+
     // ---- the caller's thread ----
 
     // Only the latest request counts: a stop after a play silences it, a play after a stop
     // replaces the silence.
     void Post(Request request) {
-        if (!running_) {
+        if (broken_) {
             return;
         }
         {
@@ -165,14 +185,14 @@ private:
     }
 
     void Connect() {
-        context_ = pa_context_new(api_, program_invocation_short_name);
+        context_ = pa_->context_new(api_, program_invocation_short_name);
         if (context_ == nullptr) {
             return;
         }
-        pa_context_set_state_callback(context_, &StreamPlayer::OnContextState, this);
+        pa_->context_set_state_callback(context_, &StreamPlayer::OnContextState, this);
         connectStarted_ = Clock::now();
         // No autospawn: a trainer must not start a sound server of its own.
-        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        if (pa_->context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
             Drop();
             return;
         }
@@ -181,7 +201,7 @@ private:
 
     static void OnContextState(pa_context* context, void* self) {
         auto* player = static_cast<StreamPlayer*>(self);
-        switch (pa_context_get_state(context)) {
+        switch (player->pa_->context_get_state(context)) {
         case PA_CONTEXT_READY:
             player->OpenStream();
             break;
@@ -196,31 +216,31 @@ private:
 
     void OpenStream() {
         const pa_sample_spec format{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(kSampleRate), 1};
-        stream_ = pa_stream_new(context_, "Morse", &format, nullptr);
+        stream_ = pa_->stream_new(context_, "Morse", &format, nullptr);
         if (stream_ == nullptr) {
             DropSoon();
             return;
         }
-        pa_stream_set_state_callback(stream_, &StreamPlayer::OnStreamState, this);
-        pa_stream_set_write_callback(stream_, &StreamPlayer::OnWriteRequest, this);
-        pa_stream_set_suspended_callback(stream_, &StreamPlayer::OnSuspended, this);
+        pa_->stream_set_state_callback(stream_, &StreamPlayer::OnStreamState, this);
+        pa_->stream_set_write_callback(stream_, &StreamPlayer::OnWriteRequest, this);
+        pa_->stream_set_suspended_callback(stream_, &StreamPlayer::OnSuspended, this);
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetBuffer_us, &format));
+        attr.tlength = static_cast<std::uint32_t>(pa_->usec_to_bytes(kTargetBuffer_us, &format));
         // No prebuffering: the stream runs from the start and goes on through silence, so the
         // output never suspends and the first element of a sound is never clipped.
         attr.prebuf = 0;
         attr.minreq = static_cast<std::uint32_t>(-1);
         attr.fragsize = static_cast<std::uint32_t>(-1);
-        if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr,
-                                       nullptr) < 0) {
+        if (pa_->stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr,
+                                         nullptr) < 0) {
             DropSoon();
         }
     }
 
     static void OnStreamState(pa_stream* stream, void* self) {
         auto* player = static_cast<StreamPlayer*>(self);
-        switch (pa_stream_get_state(stream)) {
+        switch (player->pa_->stream_get_state(stream)) {
         case PA_STREAM_READY:
             player->connectStarted_.reset();
             if (player->pending_ && Clock::now() <= player->pending_->deadline) {
@@ -238,7 +258,7 @@ private:
     }
 
     bool Ready() const {
-        return stream_ != nullptr && pa_stream_get_state(stream_) == PA_STREAM_READY;
+        return stream_ != nullptr && pa_->stream_get_state(stream_) == PA_STREAM_READY;
     }
 
     // The new sound replaces whatever the server still holds. It is written at the server's
@@ -249,7 +269,7 @@ private:
     // output, unresponsive server) is dropped rather than played late.
     void Start(Samples samples) {
         const bool stalled = !sent_.empty() && Clock::now() - sent_.front().at > kStallAfter;
-        if (stalled || pa_stream_is_suspended(stream_) == 1) {
+        if (stalled || pa_->stream_is_suspended(stream_) == 1) {
             Silence();
             return;
         }
@@ -268,7 +288,7 @@ private:
         restAt_ = 0;
         lastSound_ = 0;
         if (Ready()) {
-            Track(pa_stream_flush(stream_, nullptr, nullptr));
+            Track(pa_->stream_flush(stream_, nullptr, nullptr));
         }
     }
 
@@ -279,8 +299,8 @@ private:
         if (n == 0) {
             return;
         }
-        pa_stream_write(stream_, rest_.data() + restAt_, n * sizeof(std::int16_t), nullptr, 0,
-                        atReadIndex_ ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE);
+        pa_->stream_write(stream_, rest_.data() + restAt_, n * sizeof(std::int16_t), nullptr, 0,
+                          atReadIndex_ ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE);
         atReadIndex_ = false;
         restAt_ += n;
         if (restAt_ == rest_.size()) {
@@ -295,8 +315,9 @@ private:
 
     // Whatever was buffered when the output was suspended would sound on resume, late.
     static void OnSuspended(pa_stream* stream, void* self) {
-        if (pa_stream_is_suspended(stream) == 1) {
-            static_cast<StreamPlayer*>(self)->Silence();
+        auto* player = static_cast<StreamPlayer*>(self);
+        if (player->pa_->stream_is_suspended(stream) == 1) {
+            player->Silence();
         }
     }
 
@@ -309,8 +330,8 @@ private:
 
     void ArmTick(pa_usec_t delay_us = kTick_us) {
         timeval when{};
-        pa_gettimeofday(&when);
-        pa_timeval_add(&when, delay_us);
+        pa_->gettimeofday(&when);
+        pa_->timeval_add(&when, delay_us);
         api_->time_restart(tick_, &when);
     }
 
@@ -320,8 +341,9 @@ private:
 
     void CheckLimits() {
         const auto now = Clock::now();
-        while (!sent_.empty() && pa_operation_get_state(sent_.front().op) != PA_OPERATION_RUNNING) {
-            pa_operation_unref(sent_.front().op);
+        while (!sent_.empty() &&
+               pa_->operation_get_state(sent_.front().op) != PA_OPERATION_RUNNING) {
+            pa_->operation_unref(sent_.front().op);
             sent_.pop_front();
         }
         if (pending_ && now > pending_->deadline) {
@@ -358,22 +380,22 @@ private:
         rest_.clear();
         restAt_ = 0;
         for (const Sent& sent : sent_) {
-            pa_operation_cancel(sent.op);
-            pa_operation_unref(sent.op);
+            pa_->operation_cancel(sent.op);
+            pa_->operation_unref(sent.op);
         }
         sent_.clear();
         if (stream_ != nullptr) {
-            pa_stream_set_state_callback(stream_, nullptr, nullptr);
-            pa_stream_set_write_callback(stream_, nullptr, nullptr);
-            pa_stream_set_suspended_callback(stream_, nullptr, nullptr);
-            pa_stream_disconnect(stream_);
-            pa_stream_unref(stream_);
+            pa_->stream_set_state_callback(stream_, nullptr, nullptr);
+            pa_->stream_set_write_callback(stream_, nullptr, nullptr);
+            pa_->stream_set_suspended_callback(stream_, nullptr, nullptr);
+            pa_->stream_disconnect(stream_);
+            pa_->stream_unref(stream_);
             stream_ = nullptr;
         }
         if (context_ != nullptr) {
-            pa_context_set_state_callback(context_, nullptr, nullptr);
-            pa_context_disconnect(context_);
-            pa_context_unref(context_);
+            pa_->context_set_state_callback(context_, nullptr, nullptr);
+            pa_->context_disconnect(context_);
+            pa_->context_unref(context_);
             context_ = nullptr;
         }
     }
@@ -382,8 +404,12 @@ private:
     std::mutex mutex_;
     std::optional<Request> request_;
 
-    // Set up once before the loop thread starts.
     int wakeFd_ = -1;
+    std::atomic<bool> broken_{false}; // no loop will ever take a request
+
+    // Set up by the starter thread before the loop thread starts.
+    std::thread starter_;
+    const PulseLibrary* pa_ = nullptr;
     pa_threaded_mainloop* loop_ = nullptr;
     pa_mainloop_api* api_ = nullptr;
     pa_io_event* wake_ = nullptr;
