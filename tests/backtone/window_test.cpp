@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window as built, the About dialog and keys in any order.
 
+#include "Cases.h"
 #include "Harness.h"
 
 #include "abtForm.h"
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedSetCase{"FiLigature", "\uFB01", "\uFB01", ""},
                       TypedSetCase{"Word", "stra\u00DFe", "STRA\u00DFE", "AERST"},
                       TypedSetCase{"Accents", "\u00E9k\u00F6", "\u00C9K\u00D6", "K"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestCommon::ByName());
 
 struct ComboCase {
     const char* name;
@@ -198,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComboText,
                                            ComboCase{"Tone99Tab", "hz", "99", "tab", "700 Hz"},
                                            ComboCase{"TimeAbcClick", "timer", "abc", "click",
                                                      "   OFF"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestCommon::ByName());
 
 TEST_F(Window, PastedOrSystemKeysShowNoLowerCase) {
     StartWith(QStringLiteral("KMRQ"));

@@ -2,6 +2,7 @@
 // Where each start of a trainer puts its scratch file: the working directory from a
 // terminal, the per-user cache directory when its desktop entry starts it.
 
+#include "Cases.h"
 #include "ProgramInfo.h"
 #include "ScratchLocation.h"
 
@@ -159,6 +160,6 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Starts, ScratchPathTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestCommon::ByName());
 
 } // namespace

@@ -3,6 +3,7 @@
 // what the controls are called, the verdicts, and where the focus goes after a
 // time-limit stop, a Move and a click on "?".
 
+#include "Cases.h"
 #include "Focus.h"
 #include "Window.h"
 #include "abtForm.h"
@@ -115,8 +116,7 @@ const VerdictCase kVerdictCases[] = {
 
 class LogVerdicts : public Window, public ::testing::WithParamInterface<VerdictCase> {};
 
-INSTANTIATE_TEST_SUITE_P(, LogVerdicts, ::testing::ValuesIn(kVerdictCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, LogVerdicts, ::testing::ValuesIn(kVerdictCases), TestCommon::ByName());
 
 TEST_P(LogVerdicts, AreKeptInTheLogDescription) {
     const VerdictCase& c = GetParam();

@@ -330,7 +330,7 @@ class TrainingSetBoxUpperCase : public Window,
                                 public ::testing::WithParamInterface<UpperCaseCase> {};
 
 INSTANTIATE_TEST_SUITE_P(, TrainingSetBoxUpperCase, ::testing::ValuesIn(kUpperCaseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestCommon::ByName());
 
 // "ß" and "ﬁ" have only a two-letter capital ("SS", "FI"); shown as such they would
 // add symbols the user never typed.
@@ -369,8 +369,7 @@ const LogLinesCase kLogLinesCases[] = {
 
 class LogLines : public Window, public ::testing::WithParamInterface<LogLinesCase> {};
 
-INSTANTIATE_TEST_SUITE_P(, LogLines, ::testing::ValuesIn(kLogLinesCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, LogLines, ::testing::ValuesIn(kLogLinesCases), TestCommon::ByName());
 
 // A group split over two lines reads as two groups: lines may end only at the blank
 // that follows a group, whatever "/" and the other signs allow.

@@ -240,8 +240,7 @@ const ComboCase kComboCases[] = {
 
 class ComboText : public Window, public ::testing::WithParamInterface<ComboCase> {};
 
-INSTANTIATE_TEST_SUITE_P(, ComboText, ::testing::ValuesIn(kComboCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, ComboText, ::testing::ValuesIn(kComboCases), TestCommon::ByName());
 
 // The box must show the value in effect: text that is no item goes back on leaving.
 TEST_P(ComboText, ShowsOnlyItsSelectionAfterLeaving) {

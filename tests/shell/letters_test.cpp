@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Upper case one character for one, and what normalisation keeps of other letters.
 
+#include "Cases.h"
 #include "Letters.h"
 #include "Symbols.h"
 
@@ -39,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QString::fromUcs4(U"\U00010400A")},
         LettersCase{"LoneSurrogateKept", QString(QChar(0xD801)) + "a",
                     QString(QChar(0xD801)) + "A"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestCommon::ByName());
 
 TEST_P(UpperCaseEach, OneCharacterForOne) {
     const QString result = Shell::UpperCaseEach(GetParam().text);
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LettersCase{"UpperCasedWord", QString::fromUtf8("STRA\u00DFE"), "AERST"},
                       LettersCase{"LigatureAndX", QString::fromUtf8("\uFB01x"), "X"},
                       LettersCase{"AccentedLetters", QString::fromUtf8("\u00E9\u00C9e"), "E"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestCommon::ByName());
 
 TEST_P(NormaliseOtherLetters, DropOut) {
     EXPECT_EQ(Shell::Normalise(GetParam().text), GetParam().expected);

@@ -158,7 +158,7 @@ const CountdownCase kCountdownCases[] = {
 class CountdownNames : public ::testing::TestWithParam<CountdownCase> {};
 
 INSTANTIATE_TEST_SUITE_P(, CountdownNames, ::testing::ValuesIn(kCountdownCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestCommon::ByName());
 
 TEST_P(CountdownNames, ReadAsTheTimeLeft) {
     const CountdownCase& c = GetParam();
@@ -190,8 +190,7 @@ const VerdictCase kVerdictCases[] = {
 
 class Verdicts : public ::testing::TestWithParam<VerdictCase> {};
 
-INSTANTIATE_TEST_SUITE_P(, Verdicts, ::testing::ValuesIn(kVerdictCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, Verdicts, ::testing::ValuesIn(kVerdictCases), TestCommon::ByName());
 
 TEST_P(Verdicts, SaySymbolBySymbolWhatWasPlayed) {
     const VerdictCase& c = GetParam();

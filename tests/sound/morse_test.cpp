@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Cases.h"
 #include "Morse.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"LowerA", 'a', nullptr}, LookupCase{"Space", ' ', nullptr},
                       LookupCase{"Plus", '+', nullptr}, LookupCase{"Minus", '-', nullptr},
                       LookupCase{"Nul", '\0', nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestCommon::ByName());
 
 TEST(MorseTable, HighBytesHaveNoPattern) {
     for (int b = 128; b < 256; ++b) {
@@ -102,6 +103,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NormaliseCase{"WholeSetReversed", "=/,.9876543210ZYXWVUTSRQPONMLKJIHGFEDCBA",
                                     "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,/="},
                       NormaliseCase{"EmbeddedNul", std::string("A\0B", 3), "AB"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestCommon::ByName());
 
 } // namespace

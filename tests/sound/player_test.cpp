@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Playback through the default player, heard at a private sound server's null sink.
 
+#include "Cases.h"
 #include "Sound.h"
 #include "Wave.h"
 
@@ -243,6 +244,6 @@ INSTANTIATE_TEST_SUITE_P(Files, BadFile,
                                            BadFileCase{"Short", {'R', 'I', 'F', 'F'}},
                                            BadFileCase{"Truncated", Truncated()},
                                            BadFileCase{"Foreign", Foreign()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestCommon::ByName());
 
 } // namespace

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Cases.h"
 #include "Morse.h"
 #include "Sound.h"
 #include "Wave.h"
@@ -184,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{4070, 4070}}},
         // A dot shorter than both ramps still sounds for both.
         SoundCase{"GroupShortDot", false, "E", 3.0, 572, 0, {0}, {{176, 132 + 264}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestCommon::ByName());
 
 TEST_F(SynthTest, CharacterWithoutPatternLeavesNoTrace) {
     EXPECT_EQ(Group("EaE", 60.0), Group("EE", 60.0));

@@ -2,6 +2,7 @@
 // A scratch file that cannot be written: where the sound goes instead, what the next play
 // is, and what the user is told.
 
+#include "Cases.h"
 #include "Wave.h"
 
 #include "TestFiles.h"
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Places, UnwritablePlace,
                                                          ::mkdir((d / "ro").c_str(), 0555);
                                                          return d / "ro/smb.wav";
                                                      }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestCommon::ByName());
 
 TEST_F(Unsaved, AWritablePlaceNeverAsksForTheFallback) {
     int asked = 0;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Cases.h"
 #include "Sound.h"
 #include "Wave.h"
 
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Values, SampleBytes,
                                            SampleBytesCase{"Peak", 32736, 0xe0, 0x7f},
                                            SampleBytesCase{"NegativePeak", -32736, 0x20, 0x80},
                                            SampleBytesCase{"Wide", 0x12345, 0x45, 0x23}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestCommon::ByName());
 
 TEST_F(WaveFile, EmptyFileIsHeaderOnly) {
     Save({});
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          return d / "plain/mem.wav";
                                      }},
                       UnwritableCase{"EmptyName", [](const TempDir&) { return std::string(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestCommon::ByName());
 
 TEST_F(WaveFile, FailedRenameRemovesTemporaryFile) {
     ASSERT_EQ(::mkdir(scratch.c_str(), 0755), 0); // a directory in the file's place
@@ -261,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    false},
         DecodeCase{"RiffSizeWrong", [](Bytes& b) { Put32(b, 4, 36); }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestCommon::ByName());
 
 TEST(ReadWaveFile, RefusesWhatIsNotAPlainWaveFile) {
     TempDir dir;
