@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace Shell {
@@ -24,13 +26,20 @@ void KeepLaunchArguments(int argc, char** argv);
 QStringList LaunchArguments();
 
 // Creates the main window, shows it, runs the event loop; returns 0 after a normal close.
-template <class MainForm> int RunProgram(int argc, char** argv, const ProgramInfo& info) {
+// beforeShow, when given, sees the built window just before it is shown (the start-up
+// bench watches for its first paint there).
+template <class MainForm>
+int RunProgram(int argc, char** argv, const ProgramInfo& info,
+               const std::function<void(QWidget&)>& beforeShow = {}) {
     KeepLaunchArguments(argc, argv);
     FontWarmUp fonts;
     QApplication app(argc, argv);
     PrepareApplication(app, info);
     fonts.Wait();
     auto window = std::make_unique<MainForm>();
+    if (beforeShow) {
+        beforeShow(*window);
+    }
     window->show();
     app.exec();
     window.reset();
