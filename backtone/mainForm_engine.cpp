@@ -34,8 +34,18 @@ void mainForm::StopSymbol() {
     WaveBld::Wave().StopWave();
 }
 
+// The fields and controls the shared exercise steps work on (ExerciseWindow.h).
+static_assert(Shell::ExerciseWindow<mainForm>);
+
 void mainForm::btnStartStop_Click() {
-    Shell::StartOrStop(*this);
+    if (!Shell::TrainingSetReady(*this)) {
+        return;
+    }
+    if (flgSS == 0) {
+        Start();
+    } else {
+        Stop();
+    }
 }
 
 void mainForm::Start() {
@@ -133,7 +143,10 @@ void mainForm::ErrBox() {
 }
 
 void mainForm::timer1_Tick() {
-    Shell::CountdownSecond(*this);
+    if (Shell::CountdownSecond(*this)) {
+        Stop();
+        Shell::ShowResults(*this);
+    }
 }
 
 void mainForm::timer2_Tick() {

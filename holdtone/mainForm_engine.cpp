@@ -29,8 +29,18 @@ int mainForm::Draw(int low, int high) {
     return std::uniform_int_distribution<int>(low, high - 1)(rndChar);
 }
 
+// The fields and controls the shared exercise steps work on (ExerciseWindow.h).
+static_assert(Shell::ExerciseWindow<mainForm>);
+
 void mainForm::btnStartStop_Click() {
-    Shell::StartOrStop(*this);
+    if (!Shell::TrainingSetReady(*this)) {
+        return;
+    }
+    if (flgSS == 0) {
+        Start();
+    } else {
+        Stop();
+    }
 }
 
 void mainForm::EnableSettings(bool enabled) {
@@ -105,7 +115,10 @@ void mainForm::PlaySymbol() {
 }
 
 void mainForm::timer1_Tick() {
-    Shell::CountdownSecond(*this);
+    if (Shell::CountdownSecond(*this)) {
+        Stop();
+        Shell::ShowResults(*this);
+    }
 }
 
 void mainForm::timer2_Tick() {
