@@ -5,6 +5,7 @@
 #include "Harness.h"
 
 #include "Morse.h"
+#include "Symbols.h"
 
 #include <cstring>
 #include <functional>
@@ -218,7 +219,7 @@ TEST_F(Window, ErrorListHoldsEachMissOnceInSymbolOrder) {
         Type(QChar(Wrong()));
         Type(QChar(Playing()));
     }
-    const std::string expected = SoundBld::NormaliseSymbols(missed);
+    const std::string expected = Shell::Normalise(QString::fromStdString(missed)).toStdString();
     EXPECT_EQ(form->errRichTextBox->toPlainText().toStdString(), expected);
     EXPECT_EQ(expected.size(), 3u);
     EXPECT_EQ(form->totalSymb, 90);
