@@ -154,7 +154,7 @@ void mainForm::timer2_Tick() {
 }
 
 void mainForm::wpmComboBox_SelectedIndexChanged() {
-    const auto dot = Shell::SpeedDot_ms(wpmComboBox->currentIndex());
+    const auto dot = Shell::SpeedDot_ms(wpmComboBox->currentIndex(), kFastestWpm);
     if (!dot) {
         return;
     }

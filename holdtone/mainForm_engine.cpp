@@ -128,7 +128,7 @@ void mainForm::timer2_Tick() {
 // Settings keep their value when a box has no selected item (index -1).
 
 void mainForm::wpmComboBox_SelectedIndexChanged() {
-    if (const auto dot = Shell::SpeedDot_ms(wpmComboBox->currentIndex())) {
+    if (const auto dot = Shell::SpeedDot_ms(wpmComboBox->currentIndex(), kFastestWpm)) {
         dPoint_ms = *dot;
     }
 }
