@@ -38,13 +38,8 @@ void mainForm::StopSymbol() {
 static_assert(Shell::ExerciseWindow<mainForm>);
 
 void mainForm::btnStartStop_Click() {
-    if (!Shell::TrainingSetReady(*this)) {
-        return;
-    }
-    if (flgSS == 0) {
-        Start();
-    } else {
-        Stop();
+    if (Shell::TrainingSetReady(*this)) {
+        flgSS == 0 ? Start() : Stop();
     }
 }
 

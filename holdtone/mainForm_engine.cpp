@@ -33,13 +33,8 @@ int mainForm::Draw(int low, int high) {
 static_assert(Shell::ExerciseWindow<mainForm>);
 
 void mainForm::btnStartStop_Click() {
-    if (!Shell::TrainingSetReady(*this)) {
-        return;
-    }
-    if (flgSS == 0) {
-        Start();
-    } else {
-        Stop();
+    if (Shell::TrainingSetReady(*this)) {
+        flgSS == 0 ? Start() : Stop();
     }
 }
 
@@ -67,6 +62,13 @@ void mainForm::Stop() {
     Sleep(pause);
     PlaySymbol();
     Shell::RefuseAnswers(*this);
+}
+
+void mainForm::timer1_Tick() {
+    if (Shell::CountdownSecond(*this)) {
+        Stop();
+        Shell::ShowResults(*this);
+    }
 }
 
 void mainForm::RandomChar() {
@@ -112,13 +114,6 @@ void mainForm::Synthesise(const QString& characters) {
 
 void mainForm::PlaySymbol() {
     WaveBld::Wave().PlayWave();
-}
-
-void mainForm::timer1_Tick() {
-    if (Shell::CountdownSecond(*this)) {
-        Stop();
-        Shell::ShowResults(*this);
-    }
 }
 
 void mainForm::timer2_Tick() {
