@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The training symbol set, kept in UTF-16 so that the boxes' text is read as it is,
+// without a conversion on the way.
+
 #include "Symbols.h"
 
 #include <array>
