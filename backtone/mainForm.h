@@ -29,6 +29,8 @@ public:
     explicit mainForm(QWidget* parent = nullptr);
     ~mainForm() override;
 
+    static constexpr int kFastestWpm = 70; // wpm, the last item of wpmComboBox
+
     // Exercise state.
     int t2 = 0;     // 0: the next blink shows ":", 1: it shows a blank
     int tim = 0;    // s, chosen time limit; 0 = none

@@ -34,8 +34,13 @@ void mainForm::StopSymbol() {
     WaveBld::Wave().StopWave();
 }
 
+// The fields and controls the shared exercise steps work on (ExerciseWindow.h).
+static_assert(Shell::ExerciseWindow<mainForm>);
+
 void mainForm::btnStartStop_Click() {
-    Shell::StartOrStop(*this);
+    if (Shell::TrainingSetReady(*this)) {
+        flgSS == 0 ? Start() : Stop();
+    }
 }
 
 void mainForm::Start() {
@@ -133,7 +138,10 @@ void mainForm::ErrBox() {
 }
 
 void mainForm::timer1_Tick() {
-    Shell::CountdownSecond(*this);
+    if (Shell::CountdownSecond(*this)) {
+        Stop();
+        Shell::ShowResults(*this);
+    }
 }
 
 void mainForm::timer2_Tick() {
@@ -141,7 +149,7 @@ void mainForm::timer2_Tick() {
 }
 
 void mainForm::wpmComboBox_SelectedIndexChanged() {
-    const auto dot = Shell::SpeedDot_ms(wpmComboBox->currentIndex());
+    const auto dot = Shell::SpeedDot_ms(wpmComboBox->currentIndex(), kFastestWpm);
     if (!dot) {
         return;
     }

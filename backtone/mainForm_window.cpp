@@ -33,7 +33,6 @@ namespace {
 
 constexpr int kSetLength = 50;  // characters the training-set box takes
 constexpr int kSpeedDigits = 3; // characters typed into the speed box
-constexpr int kFastestWpm = 70;
 
 // A picture box that stretches its picture to fill place, ignores clicks and the focus,
 // and stays hidden; its picture is loaded when listen mode first shows it.

@@ -27,6 +27,8 @@ public:
     mainForm();
     ~mainForm() override;
 
+    static constexpr int kFastestWpm = 250; // wpm, the last item of wpmComboBox
+
     // Exercise state.
     int t2 = 0;     // 0: the next blink shows ":", 1: it shows a blank
     int tim = 0;    // s, chosen time limit; 0 = none

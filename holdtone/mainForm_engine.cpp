@@ -29,8 +29,13 @@ int mainForm::Draw(int low, int high) {
     return std::uniform_int_distribution<int>(low, high - 1)(rndChar);
 }
 
+// The fields and controls the shared exercise steps work on (ExerciseWindow.h).
+static_assert(Shell::ExerciseWindow<mainForm>);
+
 void mainForm::btnStartStop_Click() {
-    Shell::StartOrStop(*this);
+    if (Shell::TrainingSetReady(*this)) {
+        flgSS == 0 ? Start() : Stop();
+    }
 }
 
 void mainForm::EnableSettings(bool enabled) {
@@ -57,6 +62,13 @@ void mainForm::Stop() {
     Sleep(pause);
     PlaySymbol();
     Shell::RefuseAnswers(*this);
+}
+
+void mainForm::timer1_Tick() {
+    if (Shell::CountdownSecond(*this)) {
+        Stop();
+        Shell::ShowResults(*this);
+    }
 }
 
 void mainForm::RandomChar() {
@@ -104,10 +116,6 @@ void mainForm::PlaySymbol() {
     WaveBld::Wave().PlayWave();
 }
 
-void mainForm::timer1_Tick() {
-    Shell::CountdownSecond(*this);
-}
-
 void mainForm::timer2_Tick() {
     Shell::BlinkTick(t2, lblT);
 }
@@ -115,7 +123,7 @@ void mainForm::timer2_Tick() {
 // Settings keep their value when a box has no selected item (index -1).
 
 void mainForm::wpmComboBox_SelectedIndexChanged() {
-    if (const auto dot = Shell::SpeedDot_ms(wpmComboBox->currentIndex())) {
+    if (const auto dot = Shell::SpeedDot_ms(wpmComboBox->currentIndex(), kFastestWpm)) {
         dPoint_ms = *dot;
     }
 }

@@ -36,7 +36,6 @@ namespace {
 constexpr int kSetLength = 50;    // characters the training-set box takes
 constexpr int kAnswerLength = 25; // characters the answer box takes
 constexpr int kSpeedDigits = 3;   // characters typed into the speed box
-constexpr int kFastestWpm = 250;
 constexpr int kLongestPause = 10; // tenths of a second
 
 QTextEdit* RichBox(QWidget* parent, const QRect& place, const QFont& font, const QColor& text) {

@@ -70,8 +70,8 @@ double Dot_ms(double wpm) {
     return 60000.0 / (wpm * kDotsPerWord);
 }
 
-std::optional<double> SpeedDot_ms(int index) {
-    if (index < 0) {
+std::optional<double> SpeedDot_ms(int index, int fastestWpm) {
+    if (index < 0 || index > fastestWpm - kSlowestWpm) {
         return std::nullopt;
     }
     return Dot_ms(kSlowestWpm + index);

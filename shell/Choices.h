@@ -25,7 +25,8 @@ constexpr int kSlowestWpm = 10; // the first item of both speed boxes
 QStringList SpeedItems(int fastestWpm);
 // ms, the dot length at a speed of wpm words per minute: a word is 50 dot lengths.
 double Dot_ms(double wpm);
-// ms, the dot length of the speed at index; nothing when index names no item.
-std::optional<double> SpeedDot_ms(int index);
+// ms, the dot length of the speed at index of SpeedItems(fastestWpm); nothing when index
+// names no item.
+std::optional<double> SpeedDot_ms(int index, int fastestWpm);
 
 } // namespace Shell

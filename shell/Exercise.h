@@ -2,31 +2,27 @@
 #pragma once
 
 // What Start, Stop and the error-list buttons do alike in both trainers. Each function
-// takes the main window and works on the fields and controls both windows name alike;
-// each window adds in between what only it does.
+// takes the main window and works on the fields and controls both windows name alike
+// (ExerciseWindow.h lists them); each window adds in between what only it does, and
+// calls its own Start and Stop.
 
 #include "Accessibility.h"
 #include "ControlSetUp.h"
 #include "Controls.h"
 #include "Countdown.h"
+#include "ExerciseWindow.h"
 #include "Palette.h"
 #include "Symbols.h"
 
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTextEdit>
-#include <QTimer>
 #include <initializer_list>
 
 namespace Shell {
 
-// The first steps of a Start/Stop click: the training set is normalised and its caption
-// reset. False, with the warning shown, when an exercise would start without symbols;
-// a running exercise always stops, whatever the box now holds.
-template <class Form> bool TrainingSetReady(Form& f) {
+// The first step of a Start/Stop click: the training set is normalised and its caption
+// reset. True when the window goes on to its Start (idle) or its Stop (running); false,
+// with the warning shown, when an exercise would start without symbols. A running
+// exercise always stops, whatever the box now holds.
+template <ExerciseWindow Form> bool TrainingSetReady(Form& f) {
     SetTextColour(f.lblTst, Black);
     ShowText(f.lblTst, QStringLiteral("   Symbols Training"));
     f.srcTextBox->setPlainText(Normalise(f.srcTextBox->toPlainText()));
@@ -41,7 +37,7 @@ template <class Form> bool TrainingSetReady(Form& f) {
 }
 
 // Start, before the first draw: running, answer log and counters cleared, "Stop" in red.
-template <class Form> void OpenExercise(Form& f) {
+template <ExerciseWindow Form> void OpenExercise(Form& f) {
     f.flgSS = 1;
     f.ctrRichTextBox->clear();
     f.totalSymb = 0;
@@ -54,7 +50,7 @@ template <class Form> void OpenExercise(Form& f) {
 
 // Start, after the first draw: the training set is locked, the answer box takes keys,
 // and with a time limit the countdown runs.
-template <class Form> void AwaitAnswers(Form& f) {
+template <ExerciseWindow Form> void AwaitAnswers(Form& f) {
     for (QWidget* w :
          std::initializer_list<QWidget*>{f.srcTextBox, f.btnCopy, f.btnDefault, f.timerComboBox}) {
         w->setEnabled(false);
@@ -76,7 +72,7 @@ template <class Form> void AwaitAnswers(Form& f) {
 
 // Stop, before the end-of-exercise signal: idle, the error list ready to copy or move,
 // the training set open again, "Start" in blue, the countdown stopped with ":" shown.
-template <class Form> void CloseExercise(Form& f) {
+template <ExerciseWindow Form> void CloseExercise(Form& f) {
     f.flgSS = 0;
     if (!f.errRichTextBox->toPlainText().isEmpty()) {
         f.btnMove->setEnabled(true);
@@ -95,39 +91,30 @@ template <class Form> void CloseExercise(Form& f) {
 
 // Stop, after the end-of-exercise signal: Start/Stop has the focus, the answer box is
 // emptied and takes no keys.
-template <class Form> void RefuseAnswers(Form& f) {
+template <ExerciseWindow Form> void RefuseAnswers(Form& f) {
     f.btnStartStop->setFocus();
     f.inTextBox->clear();
     f.inTextBox->setEnabled(false);
 }
 
-// A click on Start/Stop.
-template <class Form> void StartOrStop(Form& f) {
-    if (!TrainingSetReady(f)) {
-        return;
-    }
-    if (f.flgSS == 0) {
-        f.Start();
-    } else {
-        f.Stop();
-    }
-}
-
-// timer1's tick: one second less on the countdown; at 0:00 the exercise stops and the
-// answer log, not Start, takes the focus: the learner's next key (Space repeats) must
-// not start a new exercise and wipe the results, which a screen reader reads there.
-template <class Form> void CountdownSecond(Form& f) {
+// timer1's tick: one second less on the countdown. True when it has reached 0:00 and
+// the window must stop the exercise.
+template <ExerciseWindow Form> bool CountdownSecond(Form& f) {
     const bool over = CountdownTick(f.second, f.min, f.sec, f.lblMin, f.lblSec);
     NameCountdown(f.lblMin, f.lblT, f.lblSec);
-    if (over) {
-        f.Stop();
-        f.ctrRichTextBox->setFocus();
-    }
+    return over;
+}
+
+// After the window has stopped an exercise at 0:00: the answer log, not Start, takes the
+// focus. The learner's next key (Space repeats) must not start a new exercise and wipe
+// the results, which a screen reader reads there.
+template <ExerciseWindow Form> void ShowResults(Form& f) {
+    f.ctrRichTextBox->setFocus();
 }
 
 // While an exercise runs, the answer box takes the focus back from a training-set
 // button, so typing goes on and Space does not reach Stop or another button.
-template <class Form> void ResumeAnswers(Form& f) {
+template <ExerciseWindow Form> void ResumeAnswers(Form& f) {
     if (f.flgSS == 1) {
         f.inTextBox->setFocus();
     }
@@ -139,13 +126,13 @@ inline void AddErrors(QTextEdit* errRichTextBox, const QString& characters) {
 }
 
 // Copy: the error list is appended to the training set.
-template <class Form> void CopyErrors(Form& f) {
+template <ExerciseWindow Form> void CopyErrors(Form& f) {
     f.srcTextBox->setPlainText(f.srcTextBox->toPlainText() + f.errRichTextBox->toPlainText());
     ResumeAnswers(f);
 }
 
 // Move: the error list replaces the training set and is emptied.
-template <class Form> void MoveErrors(Form& f) {
+template <ExerciseWindow Form> void MoveErrors(Form& f) {
     f.srcTextBox->setPlainText(f.errRichTextBox->toPlainText());
     f.errRichTextBox->clear();
     f.btnMove->setEnabled(false);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Morse.h"
 
-#include <array>
-
 namespace SoundBld {
 
 const char mix[kMixSize] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N',
@@ -25,26 +23,6 @@ const char* FindPattern(char c) {
         }
     }
     return nullptr;
-}
-
-std::string NormaliseSymbols(std::string_view text) {
-    std::array<bool, kValidChar.size()> found{};
-    for (char c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-        const auto slot = kValidChar.find(c);
-        if (slot != std::string_view::npos) {
-            found[slot] = true;
-        }
-    }
-    std::string symbols;
-    for (std::size_t i = 0; i < kValidChar.size(); ++i) {
-        if (found[i]) {
-            symbols += kValidChar[i];
-        }
-    }
-    return symbols;
 }
 
 } // namespace SoundBld

@@ -13,6 +13,7 @@
 #include "QtPrinters.h"
 #include "Recorder.h"
 #include "Reference.h"
+#include "Symbols.h"
 
 #include "Morse.h"
 #include "Sound.h"
@@ -101,7 +102,7 @@ protected:
 
     // The character whose reference synthesis equals the samples, or 0.
     char Identify(const Samples& samples) const {
-        std::string candidates(SoundBld::kValidChar);
+        std::string candidates = Shell::ValidChar().toStdString();
         candidates += SoundBld::kEndSignal;
         for (const char c : candidates) {
             if (Reference(c, form->dPoint_ms, form->frequency) == samples) {

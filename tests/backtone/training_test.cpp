@@ -5,6 +5,7 @@
 #include "Harness.h"
 
 #include "Morse.h"
+#include "Symbols.h"
 
 #include <cstring>
 #include <functional>
@@ -24,44 +25,33 @@ void PrintTo(const SetCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+// After a Start that took: running, the caption back in black, the training set locked.
+void ExpectRunningWithCaption(const mainForm& form) {
+    EXPECT_EQ(form.lblTst->text(), "   Symbols Training");
+    EXPECT_EQ(form.lblTst->accessibleName(), "Symbols Training");
+    EXPECT_EQ(form.lblTst->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    EXPECT_EQ(form.btnStartStop->text(), "Stop");
+    EXPECT_TRUE(form.inTextBox->isEnabled());
+    EXPECT_FALSE(form.srcTextBox->isEnabled());
+    EXPECT_FALSE(form.btnDefault->isEnabled());
+    EXPECT_FALSE(form.timerComboBox->isEnabled());
+    EXPECT_TRUE(form.btnClear->isEnabled());
+}
+
 class Normalisation : public Window, public ::testing::WithParamInterface<SetCase> {};
 
-TEST_P(Normalisation, StartTakesTheNormalisedSetOrWarns) {
+TEST_P(Normalisation, StartTakesTheNormalisedSet) {
     const SetCase& c = GetParam();
     form->srcTextBox->setPlainText(QString::fromUtf8(c.typed));
     Click(form->btnStartStop);
     EXPECT_EQ(form->srcTextBox->toPlainText(), QString::fromLatin1(c.normalised));
-    const bool refused = QString::fromLatin1(c.normalised).isEmpty();
-    if (refused) {
-        EXPECT_EQ(form->flgSS, 0);
-        EXPECT_EQ(form->lblTst->text(), "No Symbols Training!!!");
-        EXPECT_EQ(form->lblTst->accessibleName(), "No Symbols Training!!!");
-        EXPECT_EQ(form->lblTst->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        EXPECT_GE(form->lblTst->width(), form->lblTst->sizeHint().width()) << "shown whole";
-        EXPECT_TRUE(player.plays.empty());
-        EXPECT_FALSE(form->inTextBox->isEnabled());
-        EXPECT_EQ(form->btnStartStop->text(), "Start");
-        // The next click first restores the caption, then starts.
-        form->srcTextBox->setPlainText(QStringLiteral("e"));
-        Click(form->btnStartStop);
-        EXPECT_EQ(form->flgSS, 1);
-    } else {
-        EXPECT_EQ(form->flgSS, 1);
-        ASSERT_TRUE(form->srcText.has_value());
-        EXPECT_EQ(*form->srcText, QString::fromLatin1(c.normalised));
-        EXPECT_TRUE(QString::fromLatin1(c.normalised).contains(QChar(Playing())));
-        ASSERT_EQ(player.plays.size(), 1u);
-        EXPECT_EQ(Identify(player.plays.back()), Playing());
-    }
-    EXPECT_EQ(form->lblTst->text(), "   Symbols Training");
-    EXPECT_EQ(form->lblTst->accessibleName(), "Symbols Training");
-    EXPECT_EQ(form->lblTst->palette().color(QPalette::WindowText), QColor(0, 0, 0));
-    EXPECT_EQ(form->btnStartStop->text(), "Stop");
-    EXPECT_TRUE(form->inTextBox->isEnabled());
-    EXPECT_FALSE(form->srcTextBox->isEnabled());
-    EXPECT_FALSE(form->btnDefault->isEnabled());
-    EXPECT_FALSE(form->timerComboBox->isEnabled());
-    EXPECT_TRUE(form->btnClear->isEnabled());
+    EXPECT_EQ(form->flgSS, 1);
+    ASSERT_TRUE(form->srcText.has_value());
+    EXPECT_EQ(*form->srcText, QString::fromLatin1(c.normalised));
+    EXPECT_TRUE(QString::fromLatin1(c.normalised).contains(QChar(Playing())));
+    ASSERT_EQ(player.plays.size(), 1u);
+    EXPECT_EQ(Identify(player.plays.back()), Playing());
+    ExpectRunningWithCaption(*form);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,9 +59,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SetCase{"MixedCaseBlanksAndDash", "zza b-", "ABZ"},
                       SetCase{"OtherAlphabetDropsOut", "\xd0\x96 9a\n,", "A9,"},
                       SetCase{"WholeSetReordered", "=/.,9876543210zyxwvutsrqponmlkjihgfedcba",
-                              "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,/="},
-                      SetCase{"BlanksAndDashesOnly", "  - -\n ", ""}, SetCase{"Empty", "", ""}),
+                              "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,/="}),
     TestCommon::ByName());
+
+class NoSymbols : public Window, public ::testing::WithParamInterface<SetCase> {};
+
+TEST_P(NoSymbols, StartWarnsAndTheNextClickStarts) {
+    const SetCase& c = GetParam();
+    form->srcTextBox->setPlainText(QString::fromUtf8(c.typed));
+    Click(form->btnStartStop);
+    EXPECT_EQ(form->srcTextBox->toPlainText(), QString::fromLatin1(c.normalised));
+    EXPECT_EQ(form->flgSS, 0);
+    EXPECT_EQ(form->lblTst->text(), "No Symbols Training!!!");
+    EXPECT_EQ(form->lblTst->accessibleName(), "No Symbols Training!!!");
+    EXPECT_EQ(form->lblTst->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_GE(form->lblTst->width(), form->lblTst->sizeHint().width()) << "shown whole";
+    EXPECT_TRUE(player.plays.empty());
+    EXPECT_FALSE(form->inTextBox->isEnabled());
+    EXPECT_EQ(form->btnStartStop->text(), "Start");
+    // The next click first restores the caption, then starts.
+    form->srcTextBox->setPlainText(QStringLiteral("e"));
+    Click(form->btnStartStop);
+    EXPECT_EQ(form->flgSS, 1);
+    ExpectRunningWithCaption(*form);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, NoSymbols,
+                         ::testing::Values(SetCase{"BlanksAndDashesOnly", "  - -\n ", ""},
+                                           SetCase{"Empty", "", ""}),
+                         TestCommon::ByName());
 
 // Answers every character right and returns the characters drawn.
 std::string DrawMany(mainForm& form, int count, const std::function<void(QChar)>& type) {
@@ -86,48 +102,70 @@ std::string DrawMany(mainForm& form, int count, const std::function<void(QChar)>
 struct DrawCase {
     const char* name;
     const char* set;
-    bool repeatsAllowed;
 };
 
 void PrintTo(const DrawCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class Drawing : public Window, public ::testing::WithParamInterface<DrawCase> {};
-
-TEST_P(Drawing, NoCharacterTwiceInARowFromThreeOn) {
-    const DrawCase& c = GetParam();
-    StartWith(QString::fromLatin1(c.set));
-    const auto type = [this](QChar k) { Type(k); };
-    std::string drawn = DrawMany(*form, 300, type);
-    // Across exercises too: stop, start again and draw on.
-    Click(form->btnStartStop);
-    Click(form->btnStartStop);
-    drawn += DrawMany(*form, 300, type);
-
+// How often a character follows itself in drawn.
+int Repeats(const std::string& drawn) {
     int repeats = 0;
     for (std::size_t i = 1; i < drawn.size(); ++i) {
         repeats += drawn[i] == drawn[i - 1];
     }
-    const std::set<char> seen(drawn.begin(), drawn.end());
-    EXPECT_EQ(seen, std::set<char>(c.set, c.set + std::strlen(c.set)));
-    if (c.repeatsAllowed) {
-        EXPECT_GT(repeats, 0) << drawn;
-    } else {
-        EXPECT_EQ(repeats, 0) << drawn;
-    }
-    EXPECT_EQ(form->totalSymb, 299);
-    EXPECT_EQ(form->total->text(), "299");
-    EXPECT_GE(form->total->width(), form->total->sizeHint().width()) << "shown whole";
-    EXPECT_EQ(form->errorsSymb, 0);
+    return repeats;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sets, Drawing,
-    ::testing::Values(DrawCase{"One", "E", true}, DrawCase{"Two", "ET", true},
-                      DrawCase{"Three", "KMR", false},
-                      DrawCase{"Forty", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,/=", false}),
-    TestCommon::ByName());
+class Drawing : public Window, public ::testing::WithParamInterface<DrawCase> {
+protected:
+    // Draws 600 characters over two exercises from the row's set, each answered right,
+    // checks that every symbol came and was counted, and returns the characters drawn.
+    std::string DrawOverTwoExercises() {
+        const DrawCase& c = GetParam();
+        StartWith(QString::fromLatin1(c.set));
+        const auto type = [this](QChar k) { Type(k); };
+        std::string drawn = DrawMany(*form, 300, type);
+        // Across exercises too: stop, start again and draw on.
+        Click(form->btnStartStop);
+        Click(form->btnStartStop);
+        drawn += DrawMany(*form, 300, type);
+
+        const std::set<char> seen(drawn.begin(), drawn.end());
+        EXPECT_EQ(seen, std::set<char>(c.set, c.set + std::strlen(c.set)));
+        EXPECT_EQ(form->totalSymb, 299);
+        EXPECT_EQ(form->total->text(), "299");
+        EXPECT_GE(form->total->width(), form->total->sizeHint().width()) << "shown whole";
+        EXPECT_EQ(form->errorsSymb, 0);
+        return drawn;
+    }
+};
+
+class DrawingFromThreeOn : public Drawing {};
+
+TEST_P(DrawingFromThreeOn, NoCharacterTwiceInARow) {
+    const std::string drawn = DrawOverTwoExercises();
+    EXPECT_EQ(Repeats(drawn), 0) << drawn;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, DrawingFromThreeOn,
+                         ::testing::Values(DrawCase{"Three", "KMR"},
+                                           DrawCase{"Forty",
+                                                    "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,/="}),
+                         TestCommon::ByName());
+
+// Below three symbols the draws are free: a set of one can only repeat, and a set of two
+// would otherwise only alternate.
+class DrawingBelowThree : public Drawing {};
+
+TEST_P(DrawingBelowThree, RepeatsCharacters) {
+    const std::string drawn = DrawOverTwoExercises();
+    EXPECT_GT(Repeats(drawn), 0) << drawn;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, DrawingBelowThree,
+                         ::testing::Values(DrawCase{"One", "E"}, DrawCase{"Two", "ET"}),
+                         TestCommon::ByName());
 
 TEST_F(Window, EachDrawnCharacterIsWhatPlays) {
     StartWith(QStringLiteral("KMRQ5/"));
@@ -218,7 +256,7 @@ TEST_F(Window, ErrorListHoldsEachMissOnceInSymbolOrder) {
         Type(QChar(Wrong()));
         Type(QChar(Playing()));
     }
-    const std::string expected = SoundBld::NormaliseSymbols(missed);
+    const std::string expected = Shell::Normalise(QString::fromStdString(missed)).toStdString();
     EXPECT_EQ(form->errRichTextBox->toPlainText().toStdString(), expected);
     EXPECT_EQ(expected.size(), 3u);
     EXPECT_EQ(form->totalSymb, 90);

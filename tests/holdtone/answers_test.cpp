@@ -307,53 +307,69 @@ TEST_P(TrainingSetBoxLimits, Holds) {
 
 struct UpperCaseCase {
     const char* name;
-    QString how;
+    QString how; // "typed" or "pasted"
     QString input;
     QString shown;
-    QString set; // after Start; empty: the warning
+    QString set; // the training set after Start
 };
-
-const UpperCaseCase kUpperCaseCases[] = {
-    {"typed_sharp_s", "typed", QString::fromUtf8("\u00DF"), QString::fromUtf8("\u00DF"), ""},
-    {"typed_fi_ligature", "typed", QString::fromUtf8("\uFB01"), QString::fromUtf8("\uFB01"), ""},
-    {"typed_both", "typed", QString::fromUtf8("\u00DF\uFB01"), QString::fromUtf8("\u00DF\uFB01"),
-     ""},
-    {"typed_word", "typed", QString::fromUtf8("stra\u00DFe"), QString::fromUtf8("STRA\u00DFE"),
-     "AERST"},
-    {"typed_accents", "typed", QString::fromUtf8("\u00E9k\u00F6"),
-     QString::fromUtf8("\u00C9K\u00D6"), "K"},
-    {"pasted_word", "pasted", QString::fromUtf8("\uFB01x \u00DF/"),
-     QString::fromUtf8("\uFB01X \u00DF/"), "X/"},
-};
-
-class TrainingSetBoxUpperCase : public Window,
-                                public ::testing::WithParamInterface<UpperCaseCase> {};
-
-INSTANTIATE_TEST_SUITE_P(, TrainingSetBoxUpperCase, ::testing::ValuesIn(kUpperCaseCases),
-                         TestCommon::ByName());
 
 // "ß" and "ﬁ" have only a two-letter capital ("SS", "FI"); shown as such they would
 // add symbols the user never typed.
-TEST_P(TrainingSetBoxUpperCase, OneCharacterForOne) {
-    const UpperCaseCase& c = GetParam();
-    mainForm& w = *form;
-    w.srcTextBox->clear();
-    if (c.how == "typed") {
-        TypeCharacters(w.srcTextBox, c.input);
-    } else {
-        QApplication::clipboard()->setText(c.input);
-        w.srcTextBox->paste();
+class TrainingSetBoxUpperCase : public Window, public ::testing::WithParamInterface<UpperCaseCase> {
+protected:
+    // Enters the row's input into the emptied training-set box the row's way, checks it
+    // shows one character for one, and clicks Start.
+    void EnterAndStart() {
+        const UpperCaseCase& c = GetParam();
+        mainForm& w = *form;
+        w.srcTextBox->clear();
+        if (c.how == "typed") {
+            TypeCharacters(w.srcTextBox, c.input);
+        } else {
+            QApplication::clipboard()->setText(c.input);
+            w.srcTextBox->paste();
+        }
+        ASSERT_EQ(w.srcTextBox->toPlainText(), c.shown);
+        QTest::mouseClick(w.btnStartStop, Qt::LeftButton);
     }
-    ASSERT_EQ(w.srcTextBox->toPlainText(), c.shown);
-    QTest::mouseClick(w.btnStartStop, Qt::LeftButton);
-    if (c.set.isEmpty()) {
-        EXPECT_EQ(w.flgSS, 0);
-        EXPECT_EQ(w.lblTst->text(), QString("No Symbols Training!!!"));
-    } else {
-        EXPECT_EQ(w.flgSS, 1);
-        EXPECT_EQ(w.srcTextBox->toPlainText(), c.set);
-    }
+};
+
+class UpperCaseWithSymbols : public TrainingSetBoxUpperCase {};
+
+TEST_P(UpperCaseWithSymbols, OneCharacterForOneStartsWithTheirSymbols) {
+    ASSERT_NO_FATAL_FAILURE(EnterAndStart());
+    EXPECT_EQ(form->flgSS, 1);
+    EXPECT_EQ(form->srcTextBox->toPlainText(), GetParam().set);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    , UpperCaseWithSymbols,
+    ::testing::Values(UpperCaseCase{"typed_word", "typed", QString::fromUtf8("stra\u00DFe"),
+                                    QString::fromUtf8("STRA\u00DFE"), "AERST"},
+                      UpperCaseCase{"typed_accents", "typed", QString::fromUtf8("\u00E9k\u00F6"),
+                                    QString::fromUtf8("\u00C9K\u00D6"), "K"},
+                      UpperCaseCase{"pasted_word", "pasted", QString::fromUtf8("\uFB01x \u00DF/"),
+                                    QString::fromUtf8("\uFB01X \u00DF/"), "X/"}),
+    TestCommon::ByName());
+
+class UpperCaseWithoutSymbols : public TrainingSetBoxUpperCase {};
+
+TEST_P(UpperCaseWithoutSymbols, OneCharacterForOneWarns) {
+    ASSERT_NO_FATAL_FAILURE(EnterAndStart());
+    EXPECT_EQ(form->flgSS, 0);
+    EXPECT_EQ(form->lblTst->text(), QString("No Symbols Training!!!"));
+    EXPECT_EQ(form->srcTextBox->toPlainText(), GetParam().set);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , UpperCaseWithoutSymbols,
+    ::testing::Values(UpperCaseCase{"typed_sharp_s", "typed", QString::fromUtf8("\u00DF"),
+                                    QString::fromUtf8("\u00DF"), ""},
+                      UpperCaseCase{"typed_fi_ligature", "typed", QString::fromUtf8("\uFB01"),
+                                    QString::fromUtf8("\uFB01"), ""},
+                      UpperCaseCase{"typed_both", "typed", QString::fromUtf8("\u00DF\uFB01"),
+                                    QString::fromUtf8("\u00DF\uFB01"), ""}),
+    TestCommon::ByName());
 
 struct LogLinesCase {
     const char* name;

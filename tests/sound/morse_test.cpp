@@ -70,39 +70,4 @@ TEST(MorseTable, OrderAndShape) {
     EXPECT_EQ(patterns.size(), static_cast<std::size_t>(kMixSize)) << "patterns must differ";
 }
 
-TEST(MorseTable, EverySymbolOfTheTrainingSetSounds) {
-    for (char c : SoundBld::kValidChar) {
-        EXPECT_NE(FindPattern(c), nullptr) << c;
-    }
-}
-
-struct NormaliseCase {
-    const char* name;
-    std::string text;
-    std::string symbols;
-};
-
-void PrintTo(const NormaliseCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class Normalise : public ::testing::TestWithParam<NormaliseCase> {};
-
-TEST_P(Normalise, KeepsEachSymbolOnceInSetOrder) {
-    EXPECT_EQ(SoundBld::NormaliseSymbols(GetParam().text), GetParam().symbols);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Normalise,
-    ::testing::Values(NormaliseCase{"Empty", "", ""}, NormaliseCase{"LowerCase", "kmr", "KMR"},
-                      NormaliseCase{"Reordered", "=/,.9A", "A9.,/="},
-                      NormaliseCase{"Duplicates", "aAaBbA", "AB"},
-                      NormaliseCase{"BlanksAndLines", " K \n\r\tM ", "KM"},
-                      NormaliseCase{"OutsideTheSet", "?*+-!@#_", ""},
-                      NormaliseCase{"Utf8Letters", "\xC3\xA4\xC3\x84\xD0\x96x", "X"},
-                      NormaliseCase{"WholeSetReversed", "=/,.9876543210ZYXWVUTSRQPONMLKJIHGFEDCBA",
-                                    "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,/="},
-                      NormaliseCase{"EmbeddedNul", std::string("A\0B", 3), "AB"}),
-    TestCommon::ByName());
-
 } // namespace
