@@ -46,6 +46,7 @@ void OnSignal(int signal) {
         // Asked before and still running: a hung close or a save that does not finish.
         WaveBld::RemoveSaveInFlight();
         EndNow(signal);
+        return;
     }
     received = signal;
     const char byte = 1;
