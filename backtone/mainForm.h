@@ -3,6 +3,7 @@
 
 // Backtone's main window: the echo trainer's exercise state, its controls and handlers.
 
+#include <QByteArray>
 #include <QChar>
 #include <QColor>
 #include <QString>
@@ -125,7 +126,7 @@ public:
     void lblAbout_Click();
     // Starts program with this process's arguments and ends this process. When the new
     // process cannot be started, this one says why on standard error and stays as it is.
-    void RestartProcess(const QString& program);
+    void RestartProcess(const QByteArray& program);
 
 protected:
     // Tab and Shift+Tab follow focusOrder.

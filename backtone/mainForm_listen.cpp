@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPixmap>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -94,18 +93,18 @@ void mainForm::rbTest_Click() {
     }
 }
 
-void mainForm::RestartProcess(const QString& program) {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(Shell::LaunchArguments().mid(1));
-    if (process.startDetached()) {
+void mainForm::RestartProcess(const QByteArray& program) {
+    const QString error = Shell::StartDetached(program, Shell::LaunchArguments().mid(1));
+    if (error.isEmpty()) {
         QCoreApplication::quit();
         return;
     }
     // Quitting now would leave the learner with no window at all.
-    std::fprintf(
-        stderr, "%s: cannot start a new instance for training mode (%s); this one stays open\n",
-        qPrintable(QCoreApplication::applicationName()), qPrintable(process.errorString()));
+    std::fprintf(stderr,
+                 "%s: cannot start a new instance of %s for training mode (%s); this one "
+                 "stays open\n",
+                 qPrintable(QCoreApplication::applicationName()), program.constData(),
+                 qPrintable(error));
     // The click that asked for the restart checked rbTest; the picture shows which mode goes on.
     if (!pbDin->isHidden()) {
         rbListen->setChecked(true);

@@ -10,12 +10,12 @@
 #include "Fonts.h"
 #include "Letters.h"
 #include "Palette.h"
+#include "Program.h"
 #include "ProgramInfo.h"
 #include "Symbols.h"
 #include "abtForm.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,7 +47,7 @@ void SetUpPicture(QLabel* picture, const QRect& place) {
 
 mainForm::mainForm(QWidget* parent)
     : QWidget(parent), validChar(Shell::ValidChar()), rndSrc(Shell::ClockSeed()),
-      restartProgram([this] { RestartProcess(QCoreApplication::applicationFilePath()); }) {
+      restartProgram([this] { RestartProcess(Shell::ProgramFile()); }) {
     InitializeComponent();
 }
 

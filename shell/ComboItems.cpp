@@ -27,6 +27,11 @@ protected:
             (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)) {
             return false;
         }
+        // The box losing the focus while it is destroyed (the window closing) is a combo
+        // box no more.
+        if (qobject_cast<QComboBox*>(watched) == nullptr) {
+            return false;
+        }
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) {
             return false; // a list opens or another window is used: typing goes on

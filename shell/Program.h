@@ -5,9 +5,12 @@
 
 #include "Fonts.h"
 #include "ProgramInfo.h"
+#include "Signals.h"
 
 #include <QApplication>
-#include <QStringList>
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -21,28 +24,41 @@ void PrepareApplication(QApplication& app, const ProgramInfo& info);
 // Keeps the command line as the program was started with it, before QApplication
 // takes out the options it handles itself (-platform, -style, -display ...).
 void KeepLaunchArguments(int argc, char** argv);
-// The kept command line, program path first; QCoreApplication::arguments() when
-// none was kept.
-QStringList LaunchArguments();
+// The kept command line, program path first, byte for byte; QCoreApplication::arguments()
+// when none was kept.
+QByteArrayList LaunchArguments();
+
+// The running program's own file, as the file system names it (any bytes, not only
+// UTF-8): what a restart starts.
+QByteArray ProgramFile();
+
+// Starts program (a path, as the file system names it) with arguments as a process of its
+// own that outlives this one. Returns "" when it runs, else why it could not start.
+QString StartDetached(const QByteArray& program, const QByteArrayList& arguments);
 
 // Creates the main window, shows it, runs the event loop; returns 0 after a normal close.
-// beforeShow, when given, sees the built window just before it is shown (the start-up
-// bench watches for its first paint there).
+// SIGTERM, SIGINT and SIGHUP close the window the same way, and the process then ends by
+// that signal (see CloseOnSignals). beforeShow, when given, sees the built window just
+// before it is shown (the start-up bench watches for its first paint there).
 template <class MainForm>
 int RunProgram(int argc, char** argv, const ProgramInfo& info,
                const std::function<void(QWidget&)>& beforeShow = {}) {
     KeepLaunchArguments(argc, argv);
-    FontWarmUp fonts;
-    QApplication app(argc, argv);
-    PrepareApplication(app, info);
-    fonts.Wait();
-    auto window = std::make_unique<MainForm>();
-    if (beforeShow) {
-        beforeShow(*window);
+    {
+        FontWarmUp fonts;
+        QApplication app(argc, argv);
+        CloseOnSignals closer;
+        PrepareApplication(app, info);
+        fonts.Wait();
+        auto window = std::make_unique<MainForm>();
+        if (beforeShow) {
+            beforeShow(*window);
+        }
+        window->show();
+        app.exec();
+        window.reset();
     }
-    window->show();
-    app.exec();
-    window.reset();
+    EndBySignalReceived();
     return 0;
 }
 

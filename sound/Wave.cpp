@@ -4,8 +4,10 @@
 #include "PulsePlayer.h"
 #include "WaveFormat.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -41,6 +43,11 @@ int unsavedFd = -1;
 bool unsavedLost = false;
 // Whether the user has been told that the scratch file's place takes no file.
 bool toldUnsaved = false;
+
+// The temporary file of the save under way, for RemoveSaveInFlight, which may run in a
+// signal handler: set before the file can exist, cleared once it is renamed or removed.
+std::atomic<const char*> saveInFlight{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free);
 
 std::string RandomSuffix() {
     static constexpr char kChars[] =
@@ -80,15 +87,19 @@ int ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& image)
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        saveInFlight.store(nullptr);
         temp = dir + "." + base + "." + RandomSuffix();
+        saveInFlight.store(temp.c_str());
         // O_EXCL refuses any existing name, a planted link included. 0666: the mode a plain
         // created file gets, narrowed by the umask.
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
+            saveInFlight.store(nullptr);
             return errno;
         }
     }
     if (fd < 0) {
+        saveInFlight.store(nullptr);
         return EEXIST;
     }
     int error = WriteAll(fd, image.data(), image.size()) ? 0 : errno;
@@ -96,10 +107,12 @@ int ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& image)
         error = errno;
     }
     if (error == 0 && ::rename(temp.c_str(), path.c_str()) == 0) {
+        saveInFlight.store(nullptr);
         return 0;
     }
     error = error != 0 ? error : errno;
     ::unlink(temp.c_str());
+    saveInFlight.store(nullptr);
     return error;
 }
 
@@ -121,23 +134,10 @@ void KeepUnsaved(const std::vector<std::uint8_t>& image) {
     unsavedLost = unsavedFd < 0;
 }
 
-// The path as the user can find it: a relative one with the working directory in front.
-std::string Shown(const std::string& path) {
-    if (!path.empty() && path.front() == '/') {
-        return path;
-    }
-    std::string dir(4096, '\0');
-    if (::getcwd(dir.data(), dir.size()) == nullptr) {
-        return path;
-    }
-    dir.resize(std::strlen(dir.c_str()));
-    return dir + (dir.back() == '/' ? "" : "/") + path;
-}
-
 // One plain line on standard error, once for each change of where the sound goes.
 void Say(const std::string& failed, int error, const std::string& instead) {
     std::fprintf(stderr, "%s: cannot write the scratch file %s (%s); %s\n",
-                 program_invocation_short_name, Shown(failed).c_str(), std::strerror(error),
+                 program_invocation_short_name, FullPath(failed).c_str(), std::strerror(error),
                  instead.c_str());
 }
 
@@ -157,6 +157,26 @@ bool MoveToFallback(const std::vector<std::uint8_t>& image, int error) {
 }
 
 } // namespace
+
+std::string FullPath(const std::string& path) {
+    if (!path.empty() && path.front() == '/') {
+        return path;
+    }
+    // Sized by getcwd itself: a working directory may be longer than PATH_MAX.
+    char* dir = ::getcwd(nullptr, 0);
+    if (dir == nullptr) {
+        return path;
+    }
+    std::string full(dir);
+    std::free(dir);
+    return full + (full.back() == '/' ? "" : "/") + path;
+}
+
+void RemoveSaveInFlight() {
+    if (const char* temp = saveInFlight.load()) {
+        ::unlink(temp);
+    }
+}
 
 void SetScratchFile(std::string path) {
     ScratchPath() = std::move(path);

@@ -55,6 +55,15 @@ const std::string& ScratchFile();
 // at most once; the path it gives becomes ScratchFile().
 void SetScratchFallback(std::function<std::string()> locate);
 
+// The path as the user can find it: a relative one with the working directory in front,
+// byte for byte as the file system names it.
+std::string FullPath(const std::string& path);
+
+// Removes the temporary file of a save that is under way, if any; the scratch file itself
+// is left as it was. Async-signal-safe: for a handler that ends the process in the middle
+// of a save, so no half-written file is left behind.
+void RemoveSaveInFlight();
+
 inline constexpr int kHeaderBytes = 44;
 std::uint32_t DataBytes(int length); // bytes of sample data for length samples
 std::uint32_t RiffSize(int length);  // the RIFF chunk size field

@@ -1,36 +1,52 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where each start of a trainer puts its scratch file: the working directory from a
-// terminal, the per-user cache directory when its desktop entry starts it.
+// terminal, the per-user cache directory when its desktop entry starts it, and what the
+// user is told when that directory cannot be had.
 
 #include "Cases.h"
 #include "ProgramInfo.h"
 #include "ScratchLocation.h"
+#include "Wave.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+// Paths are file-system bytes. "{tmp}" stands for the case's temporary directory, "{cwd}"
+// for the working directory.
 struct Case {
     const char* name;
     bool holdtone;
     QStringList arguments;
-    std::optional<QString> xdgCacheHome; // "{tmp}" stands for the case's temporary directory
-    QString home;
-    QString expected;
-    bool privateDir; // the scratch file's directory exists with mode 0700
+    std::optional<std::string> xdgCacheHome; // nullopt: unset
+    std::optional<std::string> home;         // nullopt: unset
+    std::string expected;
+    bool privateDir;          // the scratch file's directory exists with mode 0700
+    std::string told;         // the whole of standard error
+    std::string notMade = {}; // a directory that must not exist afterwards
 };
 
-QString Fill(QString text, const QString& tmp) {
-    return text.replace(QStringLiteral("{tmp}"), tmp);
+std::string Fill(std::string text, const std::string& tmp) {
+    const auto put = [&text](const std::string& key, const std::string& value) {
+        for (auto at = text.find(key); at != std::string::npos; at = text.find(key)) {
+            text.replace(at, key.size(), value);
+        }
+    };
+    std::string cwd = WaveBld::FullPath("x");
+    cwd.pop_back(); // ends with its slash
+    put("{tmp}", tmp);
+    put("{cwd}/", cwd);
+    return text;
 }
 
 class ScratchPathTest : public ::testing::TestWithParam<Case> {
@@ -54,109 +70,180 @@ protected:
             }
         }
     }
+    static void Set(const char* var, const std::optional<std::string>& value,
+                    const std::string& tmp) {
+        if (value) {
+            setenv(var, Fill(*value, tmp).c_str(), 1);
+        } else {
+            unsetenv(var);
+        }
+    }
     QTemporaryDir tmp_;
     std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
+bool IsDir(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 TEST_P(ScratchPathTest, PicksTheDirectoryForHowTheProgramWasStarted) {
     const Case& c = GetParam();
-    const QString tmp = tmp_.path();
+    const std::string tmp = QFile::encodeName(tmp_.path()).toStdString();
     // A plain file where a directory would have to be created.
-    QFile blocker(tmp + "/file");
+    QFile blocker(tmp_.path() + "/file");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
+    // Homes, one named in bytes that are not UTF-8.
+    for (const std::string home : {"/home", "/h\xff\xfe", "/open"}) {
+        ASSERT_EQ(::mkdir((tmp + home).c_str(), 0700), 0);
+    }
     // A cache directory someone left open to others.
-    ASSERT_TRUE(QDir().mkpath(tmp + "/open/.cache/backtone"));
-    QFile::setPermissions(tmp + "/open/.cache/backtone", QFile::ReadOwner | QFile::WriteOwner |
-                                                             QFile::ExeOwner | QFile::ReadOther |
-                                                             QFile::ExeOther);
+    ASSERT_TRUE(QDir().mkpath(tmp_.path() + "/open/.cache/backtone"));
+    ASSERT_EQ(::chmod((tmp + "/open/.cache/backtone").c_str(), 0755), 0);
+    const bool rootCacheBefore = IsDir("/.cache");
 
-    if (c.xdgCacheHome) {
-        setenv("XDG_CACHE_HOME", Fill(*c.xdgCacheHome, tmp).toUtf8().constData(), 1);
-    } else {
-        unsetenv("XDG_CACHE_HOME");
-    }
-    setenv("HOME", Fill(c.home, tmp).toUtf8().constData(), 1);
-
+    Set("XDG_CACHE_HOME", c.xdgCacheHome, tmp);
+    Set("HOME", c.home, tmp);
     const Shell::ProgramInfo& info = c.holdtone ? Shell::HoldtoneInfo() : Shell::BacktoneInfo();
-    const QString path = Shell::ScratchPath(info, c.arguments);
-    EXPECT_EQ(path.toStdString(), Fill(c.expected, tmp).toStdString());
+    testing::internal::CaptureStderr();
+    const QByteArray path = Shell::ScratchPath(info, c.arguments);
+    const std::string told = testing::internal::GetCapturedStderr();
 
+    EXPECT_EQ(path.toStdString(), Fill(c.expected, tmp));
+    EXPECT_EQ(told, Fill(c.told, tmp));
     if (c.privateDir) {
-        const QFileInfo dir(QFileInfo(path).absolutePath());
-        EXPECT_TRUE(dir.isDir());
-        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-        EXPECT_EQ(dir.permissions() & others, QFile::Permissions{});
-        EXPECT_TRUE(dir.permissions().testFlag(QFile::WriteOwner));
+        const std::string dir = path.left(path.lastIndexOf('/')).toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.c_str(), &st), 0) << dir;
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
     }
+    if (!c.notMade.empty()) {
+        EXPECT_FALSE(IsDir(Fill(c.notMade, tmp))) << Fill(c.notMade, tmp);
+    }
+    EXPECT_EQ(IsDir("/.cache"), rootCacheBefore) << "a cache directory at the root";
 }
 
 const Case kCases[] = {
-    {"terminal_holdtone", true, {"holdtone"}, "{tmp}/xdg", "{tmp}/home", "mem.wav", false},
+    {"terminal_holdtone", true, {"holdtone"}, "{tmp}/xdg", "{tmp}/home", "mem.wav", false, ""},
     {"terminal_backtone_with_other_arguments",
      false,
      {"backtone", "-x", "desktop"},
      "{tmp}/xdg",
      "{tmp}/home",
      "smb.wav",
-     false},
+     false,
+     ""},
     {"flag_as_program_name_is_no_flag",
      true,
      {"--desktop"},
      "{tmp}/xdg",
      "{tmp}/home",
      "mem.wav",
-     false},
+     false,
+     ""},
     {"desktop_holdtone_in_xdg_cache",
      true,
      {"holdtone", "--desktop"},
      "{tmp}/xdg",
      "{tmp}/home",
      "{tmp}/xdg/holdtone/mem.wav",
-     true},
+     true,
+     ""},
     {"desktop_backtone_flag_after_others",
      false,
      {"backtone", "-style", "fusion", "--desktop"},
      "{tmp}/xdg",
      "{tmp}/home",
      "{tmp}/xdg/backtone/smb.wav",
-     true},
+     true,
+     ""},
+    {"desktop_xdg_cache_not_utf8_used_as_named",
+     false,
+     {"backtone", "--desktop"},
+     "{tmp}/x/\xff\xfe-cache",
+     "{tmp}/home",
+     "{tmp}/x/\xff\xfe-cache/backtone/smb.wav",
+     true,
+     ""},
     {"desktop_unset_xdg_falls_back_to_home_cache",
      false,
      {"backtone", "--desktop"},
      std::nullopt,
      "{tmp}/home",
      "{tmp}/home/.cache/backtone/smb.wav",
-     true},
+     true,
+     ""},
+    {"desktop_home_not_utf8",
+     true,
+     {"holdtone", "--desktop"},
+     std::nullopt,
+     "{tmp}/h\xff\xfe",
+     "{tmp}/h\xff\xfe/.cache/holdtone/mem.wav",
+     true,
+     ""},
     {"desktop_empty_xdg_falls_back_to_home_cache",
      true,
      {"holdtone", "--desktop"},
      "",
      "{tmp}/home",
      "{tmp}/home/.cache/holdtone/mem.wav",
-     true},
+     true,
+     ""},
     {"desktop_relative_xdg_is_ignored",
      true,
      {"holdtone", "--desktop"},
      "relative/cache",
      "{tmp}/home",
      "{tmp}/home/.cache/holdtone/mem.wav",
-     true},
+     true,
+     ""},
     {"desktop_existing_open_dir_is_made_private",
      false,
      {"backtone", "--desktop"},
      std::nullopt,
      "{tmp}/open",
      "{tmp}/open/.cache/backtone/smb.wav",
-     true},
-    {"desktop_cache_not_creatable_keeps_working_directory",
+     true,
+     ""},
+    {"desktop_cache_not_creatable_says_so",
      true,
      {"holdtone", "--desktop"},
      "{tmp}/file/cache",
      "{tmp}/file",
      "mem.wav",
-     false},
+     false,
+     "holdtone: cannot make the cache directory {tmp}/file/cache/holdtone (Not a directory); "
+     "the scratch file is {cwd}/mem.wav instead\n"},
+    {"desktop_xdg_is_a_file_says_so",
+     false,
+     {"backtone", "--desktop"},
+     "{tmp}/file",
+     "{tmp}/home",
+     "smb.wav",
+     false,
+     "backtone: cannot make the cache directory {tmp}/file/backtone (Not a directory); "
+     "the scratch file is {cwd}/smb.wav instead\n"},
+    {"desktop_no_home_makes_nothing_and_says_so",
+     false,
+     {"backtone", "--desktop"},
+     std::nullopt,
+     std::nullopt,
+     "smb.wav",
+     false,
+     "backtone: no cache directory (HOME is not set to an absolute path); the scratch file is "
+     "{cwd}/smb.wav instead\n"},
+    {"desktop_missing_home_is_not_made",
+     true,
+     {"holdtone", "--desktop"},
+     std::nullopt,
+     "{tmp}/gone",
+     "mem.wav",
+     false,
+     "holdtone: cannot make the cache directory {tmp}/gone/.cache/holdtone (No such file or "
+     "directory); the scratch file is {cwd}/mem.wav instead\n",
+     "{tmp}/gone"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Starts, ScratchPathTest, ::testing::ValuesIn(kCases),

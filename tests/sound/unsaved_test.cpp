@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -187,6 +188,35 @@ TEST_F(Unsaved, AWritablePlaceNeverAsksForTheFallback) {
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(Played(), Level(700));
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"mem.wav"});
+}
+
+// A working directory deeper than PATH_MAX: the message still names the whole path, so the
+// user can find the place that failed.
+TEST_F(Unsaved, TheMessageNamesADeepWorkingDirectoryWhole) {
+    const std::string level(250, 'd');
+    constexpr int kLevels = 20; // 20 x 251 bytes, beyond PATH_MAX (4096)
+    const std::string start = std::filesystem::current_path().string();
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    std::string deep = std::filesystem::current_path().string(); // as the kernel names it
+    for (int i = 0; i < kLevels; ++i) {
+        ASSERT_EQ(::mkdir(level.c_str(), 0700), 0);
+        ASSERT_EQ(::chdir(level.c_str()), 0);
+        deep += "/" + level;
+    }
+    // A file where the scratch file's directory should be fails for root too.
+    WriteBytes("plain", {'x'});
+    WaveBld::SetScratchFile("plain/smb.wav");
+    testing::internal::CaptureStderr();
+    Save(Level(900));
+    const std::string told = testing::internal::GetCapturedStderr();
+    ::unlink("plain");
+    for (int i = 0; i < kLevels; ++i) {
+        EXPECT_EQ(::chdir(".."), 0);
+        ::rmdir(level.c_str());
+    }
+    ASSERT_EQ(::chdir(start.c_str()), 0);
+    EXPECT_NE(told.find(" " + deep + "/plain/smb.wav "), std::string::npos) << told.substr(0, 200);
+    EXPECT_EQ(Played(), Level(900));
 }
 
 } // namespace

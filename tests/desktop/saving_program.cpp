@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A program on the trainers' own entry whose window saves one sound as soon as the event
+// loop runs and says on standard output when it is closed: what the signal tests run
+// under the signal_in_save preload.
+
+#include "Program.h"
+#include "Wave.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kSamples = 44100; // one second
+
+class SavingWindow : public QWidget {
+public:
+    SavingWindow() {
+        QTimer::singleShot(0, this, [] {
+            const std::vector<int> samples(kSamples, 1000);
+            WaveBld::Wave().SaveWave(samples.data(), kSamples, 44100);
+            std::printf("saved\n");
+            std::fflush(stdout);
+        });
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        std::printf("closed\n");
+        std::fflush(stdout);
+        QWidget::closeEvent(event);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return Shell::RunProgram<SavingWindow>(argc, argv, Shell::BacktoneInfo());
+}

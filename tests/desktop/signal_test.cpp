@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SIGTERM, SIGINT and SIGHUP: the trainers close as their window would and end by the
+// signal; a save that the signal interrupts leaves no temporary file behind.
+
+#include "Cases.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kDeadline = 30s;            // for start-up and the close, on a loaded machine
+constexpr int kWholeFile = 44 + 2 * 44100; // bytes: what saving_program saves
+
+struct Case {
+    const char* name;
+    const char* program;
+    int signal;
+    // Raised inside the save's first write (saving_program only); "" sends signal from
+    // outside once the program handles it.
+    const char* inSave;
+    bool closed; // the window's close ran (saving_program says so)
+    bool whole;  // smb.wav is there, whole
+};
+
+// Entries of dir other than . and ..
+std::vector<std::string> Entries(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") {
+                names.push_back(name);
+            }
+        }
+        ::closedir(d);
+    }
+    return names;
+}
+
+// Whether the process has a handler of its own for signal (SigCgt in /proc).
+bool Catches(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigCgt:", 0) == 0) {
+            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+            return (mask >> (signal - 1)) & 1u;
+        }
+    }
+    return false;
+}
+
+// The wait status, or nothing when the process did not end before the deadline.
+std::optional<int> WaitEnd(pid_t pid) {
+    const auto until = std::chrono::steady_clock::now() + kDeadline;
+    while (std::chrono::steady_clock::now() < until) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            return status;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return std::nullopt;
+}
+
+class SignalTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SignalTest, ClosesAndEndsByTheSignal) {
+    const Case& c = GetParam();
+    QTemporaryDir tmp;  // the program's working directory: the save goes there
+    QTemporaryDir logs; // what the program says
+    ASSERT_TRUE(tmp.isValid() && logs.isValid());
+    const std::string dir = tmp.path().toStdString();
+    const std::string out = logs.filePath("stdout").toStdString();
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        env.emplace_back(*e);
+    }
+    env.emplace_back("QT_QPA_PLATFORM=offscreen");
+    env.emplace_back("PULSE_SERVER=unix:/nonexistent"); // no sound server: the player stays silent
+    if (*c.inSave != '\0') {
+        env.emplace_back(std::string("LD_PRELOAD=") + SIGNAL_IN_SAVE_SHIM);
+        env.emplace_back(std::string("SIGNAL_IN_SAVE=") + c.inSave);
+        // An instrumented program wants its sanitizer runtime first; the shim comes first.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        env.emplace_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
+                         ":verify_asan_link_order=0");
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+
+    // Standard output to a file, read after the end; the working directory is the case's own.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    std::string program = c.program;
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    if (*c.inSave == '\0') {
+        const auto until = std::chrono::steady_clock::now() + kDeadline;
+        while (!Catches(pid, c.signal) && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_TRUE(Catches(pid, c.signal)) << "no handler for signal " << c.signal;
+        ::kill(pid, c.signal);
+    }
+    const std::optional<int> status = WaitEnd(pid);
+    if (!status) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        FAIL() << "still running after the signal";
+    }
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << "wait status " << *status;
+
+    std::ifstream said(out);
+    const std::string told((std::istreambuf_iterator<char>(said)), {});
+    EXPECT_EQ(told.find("closed") != std::string::npos, c.closed) << told;
+    const std::vector<std::string> expected =
+        c.whole ? std::vector<std::string>{"smb.wav"} : std::vector<std::string>{};
+    EXPECT_EQ(Entries(dir), expected) << "a temporary file of the save was left behind";
+    if (c.whole) {
+        struct stat st {};
+        ASSERT_EQ(::stat((dir + "/smb.wav").c_str(), &st), 0);
+        EXPECT_EQ(st.st_size, kWholeFile);
+    }
+}
+
+const Case kCases[] = {
+    {"backtone_sigterm", BACKTONE_PROGRAM, SIGTERM, "", false, false},
+    {"holdtone_sigint", HOLDTONE_PROGRAM, SIGINT, "", false, false},
+    {"backtone_sighup", BACKTONE_PROGRAM, SIGHUP, "", false, false},
+    // The save goes on to its end; then the window closes.
+    {"sigterm_in_a_save", SAVING_PROGRAM, SIGTERM, "15", true, true},
+    {"sigint_in_a_save", SAVING_PROGRAM, SIGINT, "2", true, true},
+    {"sighup_in_a_save", SAVING_PROGRAM, SIGHUP, "1", true, true},
+    // A second signal before the close ends the program on the spot, the save with it.
+    {"second_sigterm_in_a_save", SAVING_PROGRAM, SIGTERM, "15,15", false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(kCases), TestCommon::ByName());
+
+} // namespace
