@@ -7,6 +7,8 @@
 #include "Morse.h"
 #include "Palette.h"
 
+#include <algorithm>
+
 namespace BacktoneTest {
 namespace {
 
