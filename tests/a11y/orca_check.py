@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from a11y_check import sound, verdict, wrong_for  # noqa: E402
-from a11ylib import A11ySession, Accessible, run_checks, step, wait_until  # noqa: E402
+from a11ylib import A11ySession, Accessible, run_checks, spoken_role, step, wait_until  # noqa: E402
 from e2elib import App, keysym  # noqa: E402
 
 ORCA = "/usr/bin/orca"
@@ -76,7 +76,7 @@ def start(s, exe, title):
     app = App(s, exe, title).start()
     Accessible(app.pid)  # the window is on the accessibility bus before Orca looks
     orca = Orca(s)
-    orca.wait_for("Start push button", timeout=40)
+    orca.wait_for(f"Start {spoken_role('push button')}", timeout=40)
     return app, orca
 
 
@@ -89,9 +89,9 @@ def about(s, app, orca, place, product):
                10, "the About dialog")
     orca.wait_for(f"About dialog {product} Holdtone and Backtone developers. "
                   "e-mail: trainers@example.org January 2018")
-    orca.wait_for("Ok push button")
+    orca.wait_for(f"Ok {spoken_role('push button')}")
     s.key("Return")
-    orca.wait_for("Start push button")
+    orca.wait_for(f"Start {spoken_role('push button')}")
 
 
 def holdtone(exe, tool):
