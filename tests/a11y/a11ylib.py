@@ -71,6 +71,7 @@ class A11ySession(e2elib.Session):
     def __enter__(self):
         super().__enter__()
         try:
+            self._speech_through_pulse()
             self._start_bus()
             self.spawn([AT_SPI_BUS_LAUNCHER, "--launch-immediately"], "at-spi-bus-launcher",
                        env=self.base_env())
@@ -88,6 +89,22 @@ class A11ySession(e2elib.Session):
             self.close(failed=True)
             raise
         return self
+
+    def _speech_through_pulse(self):
+        """Has speech-dispatcher (started by Orca) play through the pulse protocol, which
+        PulseAudio and pipewire-pulse both serve. Debian 13's speech-dispatcher plays to
+        PipeWire's own protocol by default; with no PipeWire running it never answers, and
+        Orca waits for it at start, silent. The user's configuration replaces the system's,
+        so it is the system's with the output method set."""
+        system = "/etc/speech-dispatcher/speechd.conf"
+        if not os.path.exists(system):
+            return
+        conf_dir = os.path.join(self.tmp, "config", "speech-dispatcher")
+        os.makedirs(conf_dir, exist_ok=True)
+        with open(system) as f:
+            conf = f.read()
+        with open(os.path.join(conf_dir, "speechd.conf"), "w") as f:
+            f.write(conf + '\nAudioOutputMethod "pulse"\n')
 
     def _start_bus(self):
         read_fd, write_fd = os.pipe()
