@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building and testing need, builds everything and runs the whole suite.
-# BUILD_DIR (default build), CMAKE_ARGS and CTEST_ARGS pass through.
+# BUILD_DIR (default build), CMAKE_ARGS and CTEST_ARGS pass through; E2E_SOUND_SERVER=pipewire
+# runs the sound checks against PipeWire instead of PulseAudio (and installs it).
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh test
+if [ "${E2E_SOUND_SERVER:-}" = pipewire ]; then
+    scripts/deps.sh test pipewire
+else
+    scripts/deps.sh test
+fi
 . scripts/build.sh
 build=${BUILD_DIR:-build}
 # shellcheck disable=SC2086 # CMAKE_ARGS and CTEST_ARGS are word lists

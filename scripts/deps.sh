@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages a step needs, only those missing.
-# Usage: scripts/deps.sh build|test|fuzz|format|images|pipewire
+# Usage: scripts/deps.sh build|test|fuzz|format|images|pipewire ...
+#        scripts/deps.sh clang-version   prints the clang version the fuzz step installs
+# Debian 12 (bookworm) and 13 (trixie) are known; the names differ only in clang's version.
 set -euo pipefail
 
+codename=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
+case "$codename" in
+bookworm) clang=14 ;;
+*) clang=19 ;; # trixie, and the newest we know for a release after it
+esac
+if [ "${1:-}" = clang-version ]; then
+    echo "$clang"
+    exit 0
+fi
+
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev libpulse-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
+test_pkgs=(libgtest-dev xvfb xauth xdotool x11-utils
            pulseaudio pulseaudio-utils desktop-file-utils appstream python3
-           lintian man-db groff-base
+           lintian man-db groff-base dpkg-dev file
            at-spi2-core dbus-daemon dbus-bin python3-pyatspi gir1.2-atspi-2.0 libqt6dbus6)
 # A real screen reader for the trainers (tests/a11y/orca_check.py), part of the tests.
 orca_pkgs=(orca speech-dispatcher speech-dispatcher-espeak-ng openbox)
-fuzz_pkgs=(clang-14 libclang-rt-14-dev)
-# The end-to-end scripts run against PipeWire: E2E_SOUND_SERVER=pipewire (not in the suite).
+fuzz_pkgs=("clang-$clang" "libclang-rt-$clang-dev")
+# The suite's sound checks against PipeWire: E2E_SOUND_SERVER=pipewire ./test.sh.
 pipewire_pkgs=(pipewire pipewire-pulse wireplumber dbus-daemon)
 format_pkgs=(clang-format git)
 image_pkgs=(librsvg2-bin imagemagick)

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Latency and wholeness of the real sound chain: Xvfb, PulseAudio null sink, parec.
+"""Latency and wholeness of the real sound chain: Xvfb, a null sink of the sound server
+E2E_SOUND_SERVER names (PulseAudio, or PipeWire through pipewire-pulse), parec.
 
 Latency chains, each timed from a CLOCK_MONOTONIC stamp to the moment the first
 sample of the resulting sound reaches the recorder:
@@ -32,7 +33,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
 
 from audio import busy_processes, tone_runs  # noqa: E402
-from e2elib import RATE, App, Session, keysym, skip_unless_tools, wait_until  # noqa: E402
+from e2elib import RATE, SOUND_SERVER, App, Session, keysym, skip_unless_tools, wait_until  # noqa: E402
 
 ONSET = 1000  # |sample| that marks the first tone sample
 QUIET_MS = 60  # silence that ends one sound before the next trial
@@ -177,6 +178,7 @@ def wholeness(s, player_exe, smoke):
 
 def main(backtone, player_exe, count, smoke):
     skip_unless_tools()
+    print(f"sound server: {SOUND_SERVER} (E2E_SOUND_SERVER)", flush=True)
     with Session("latency", record_latency_ms=1) as s:
         results = {}
         silence = not smoke
@@ -222,6 +224,9 @@ def main(backtone, player_exe, count, smoke):
         report("key", results["key"], 20, first, after)
         print(f"key p95 below paplay p95: {percentile(results['key'], 95) < percentile(results['paplay'], 95)}",
               flush=True)
+        quarter = percentile(results["paplay"], 95) / 4
+        print(f"key p95 at most a quarter of paplay p95 ({quarter:.1f} ms): "
+              f"{'met' if percentile(results['key'], 95) <= quarter else 'NOT met'}", flush=True)
 
         print(f"sink e2e       {pactl_latency(s, 'sinks', 'e2e')}")
         print(f"source monitor {pactl_latency(s, 'sources', 'e2e.monitor')}")

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds Backtone and the bare player, then measures in the real chain (Xvfb, PulseAudio
-# null sink, parec) key-to-sound and play-to-sound latency (p50/p95, first sound after
-# start-up and after 10 s of silence included, paplay beside them) and counts the tones of
-# a 13 s group played under load.
-# Usage: bench/latency/run.sh [COUNT]   (BUILD_DIR defaults to build)
+# Builds Backtone and the bare player, then measures in the real chain (Xvfb, a null sink,
+# parec) key-to-sound and play-to-sound latency (p50/p95, first sound after start-up and after
+# 10 s of silence included, paplay beside them) and counts the tones of a 13 s group played
+# under load; once on PulseAudio, then on PipeWire at real-time priority, each with its paplay.
+# Usage: bench/latency/run.sh [COUNT]   (BUILD_DIR defaults to build; SERVERS, default
+# "pulseaudio pipewire", chooses the sound servers)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/deps.sh test
+scripts/deps.sh test pipewire
 build=${BUILD_DIR:-build}
 . scripts/build.sh
 configure_and_build "$build" -- backtone e2e_player
-exec python3 bench/latency/latency.py "$build/backtone/backtone" "$build/tests/e2e/e2e_player" "${1:-40}"
+for server in ${SERVERS:-pulseaudio pipewire}; do
+    echo "== $server, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+    E2E_SOUND_SERVER=$server python3 bench/latency/latency.py "$build/backtone/backtone" \
+        "$build/tests/e2e/e2e_player" "${1:-40}"
+done

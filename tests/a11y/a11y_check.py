@@ -19,8 +19,8 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from a11ylib import (A11ySession, Accessible, Announcements, Failure, run_checks,  # noqa: E402
-                     step, wait_until)
+from a11ylib import (A11ySession, Accessible, Announcements, Failure, role_name,  # noqa: E402
+                     run_checks, step, wait_until)
 from audio import decode_file  # noqa: E402
 from e2elib import App, keysym  # noqa: E402
 
@@ -99,7 +99,7 @@ class Window:
 
     def focused(self):
         obj = wait_until(self.acc.focused, 5, "a focused object")
-        return (obj.getRoleName(), self.acc.spoken_name(obj))
+        return (role_name(obj), self.acc.spoken_name(obj))
 
     def wait_focus(self, role, name):
         wait_until(lambda: self.focused() == (role, name), 5, f"the focus on {role} '{name}'")
@@ -146,11 +146,11 @@ class Window:
     def check_names(self, names):
         for role, name in names:
             self.acc.find(role, name)
-        unnamed = [obj.getRoleName() for obj in self.acc.walk()
-                   if obj.getRoleName() in ("push button", "combo box", "radio button", "check box",
+        unnamed = [role_name(obj) for obj in self.acc.walk()
+                   if role_name(obj) in ("push button", "combo box", "radio button", "check box",
                                             "label", "text")
                    and self.acc.showing(obj) and not self.acc.spoken_name(obj).strip()
-                   and obj.parent.getRoleName() != "combo box"]
+                   and role_name(obj.parent) != "combo box"]
         if unnamed:
             raise Failure(f"controls without a name: {unnamed}")
 
@@ -159,7 +159,7 @@ class Window:
         wait_until(lambda: all(self._has_label(n) for n in want), 5, f"counters named {want}")
 
     def _has_label(self, name):
-        return any(o.getRoleName() == "label" and o.name == name for o in self.acc.walk())
+        return any(role_name(o) == "label" and o.name == name for o in self.acc.walk())
 
 
 def sound(tool, path, wpm, form, before):

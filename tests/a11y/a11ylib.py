@@ -71,6 +71,7 @@ class A11ySession(e2elib.Session):
     def __enter__(self):
         super().__enter__()
         try:
+            self._speech_through_pulse()
             self._start_bus()
             self.spawn([AT_SPI_BUS_LAUNCHER, "--launch-immediately"], "at-spi-bus-launcher",
                        env=self.base_env())
@@ -88,6 +89,22 @@ class A11ySession(e2elib.Session):
             self.close(failed=True)
             raise
         return self
+
+    def _speech_through_pulse(self):
+        """Has speech-dispatcher (started by Orca) play through the pulse protocol, which
+        PulseAudio and pipewire-pulse both serve. Debian 13's speech-dispatcher plays to
+        PipeWire's own protocol by default; with no PipeWire running it never answers, and
+        Orca waits for it at start, silent. The user's configuration replaces the system's,
+        so it is the system's with the output method set."""
+        system = "/etc/speech-dispatcher/speechd.conf"
+        if not os.path.exists(system):
+            return
+        conf_dir = os.path.join(self.tmp, "config", "speech-dispatcher")
+        os.makedirs(conf_dir, exist_ok=True)
+        with open(system) as f:
+            conf = f.read()
+        with open(os.path.join(conf_dir, "speechd.conf"), "w") as f:
+            f.write(conf + '\nAudioOutputMethod "pulse"\n')
 
     def _start_bus(self):
         read_fd, write_fd = os.pipe()
@@ -139,6 +156,26 @@ class A11ySession(e2elib.Session):
         return out.returncode == 0 and "window id" in out.stdout
 
 
+# Roles are named as libatspi named them up to at-spi2-core 2.50; from 2.52 (Debian 13) it
+# calls a push button "button". The checks compare the role itself, named the same on both.
+_ROLE_NAMES = {"button": "push button"}
+
+
+def role_name(obj):
+    """obj's role by the name the checks use, whichever libatspi is installed."""
+    name = obj.getRoleName()
+    return _ROLE_NAMES.get(name, name)
+
+
+def spoken_role(role):
+    """What libatspi, and so Orca, calls a role the checks name role ("push button" is
+    "button" from at-spi2-core 2.52 on)."""
+    import gi
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+    return Atspi.role_get_name(getattr(Atspi.Role, role.upper().replace(" ", "_")))
+
+
 class Accessible:
     """Reads one application's AT-SPI tree."""
 
@@ -167,7 +204,7 @@ class Accessible:
             obj = stack.pop()
             yield obj
             try:
-                if obj.getRoleName() == "combo box":
+                if role_name(obj) == "combo box":
                     continue
                 kids = [obj.getChildAtIndex(i) for i in range(obj.childCount)]
             except Exception:
@@ -177,13 +214,13 @@ class Accessible:
     def find(self, role, name):
         """The showing object of role named (or labelled) name."""
         for obj in self.walk():
-            if obj.getRoleName() == role and self.spoken_name(obj) == name and self.showing(obj):
+            if role_name(obj) == role and self.spoken_name(obj) == name and self.showing(obj):
                 return obj
         raise Failure(f"no showing {role} '{name}'")
 
     def window(self, name=None):
         for obj in self.walk():
-            if obj.getRoleName() in ("frame", "window", "dialog") and (name is None or obj.name == name):
+            if role_name(obj) in ("frame", "window", "dialog") and (name is None or obj.name == name):
                 return obj
         return None
 
@@ -238,7 +275,7 @@ class Announcements:
 
     def _on_showing(self, event):
         try:
-            if event.detail1 and event.source.getRoleName() == "notification":
+            if event.detail1 and role_name(event.source) == "notification":
                 self.heard.append(event.source.name)
         except Exception:
             pass
@@ -255,5 +292,5 @@ class Announcements:
 
 def describe(obj, acc):
     """A short, readable identification of obj for tables and failure messages."""
-    role = obj.getRoleName()
+    role = role_name(obj)
     return f"{role} '{acc.spoken_name(obj)}'"

@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from a11y_check import sound, verdict, wrong_for  # noqa: E402
-from a11ylib import A11ySession, Accessible, run_checks, step, wait_until  # noqa: E402
+from a11ylib import A11ySession, Accessible, run_checks, spoken_role, step, wait_until  # noqa: E402
 from e2elib import App, keysym  # noqa: E402
 
 ORCA = "/usr/bin/orca"
@@ -47,6 +47,12 @@ class Orca:
     def __init__(self, session):
         self.log = os.path.join(session.tmp, "orca-debug.txt")
         env = session.base_env()
+        # speech-dispatcher runs before Orca, as a desktop's socket activation has it: Orca
+        # 48 starting it itself now and then waited for it for good, saying nothing.
+        session.spawn(["speech-dispatcher", "--run-single", "--timeout", "0"], "speech-dispatcher",
+                      env=env)
+        socket = os.path.join(session.runtime_dir, "speech-dispatcher", "speechd.sock")
+        wait_until(lambda: os.path.exists(socket), 10, "speech-dispatcher's socket")
         env["PYTHONDONTWRITEBYTECODE"] = "1"
         session.spawn(["/usr/bin/python3", "-c", LINE_BUFFERED_ORCA, self.log], "orca", env=env)
         self.read = 0  # utterances already matched
@@ -73,10 +79,15 @@ class Orca:
 
 
 def start(s, exe, title):
-    app = App(s, exe, title).start()
-    Accessible(app.pid)  # the window is on the accessibility bus before Orca looks
+    """Orca first, then the trainer, as a blind learner starts them: Orca follows the new
+    window's focus as it arrives. (Orca 48 started beside an open Holdtone looks for a
+    focused object itself and takes the current item of a closed combo-box list, which
+    Qt 6.8 reports as focused.)"""
     orca = Orca(s)
-    orca.wait_for("Start push button", timeout=40)
+    orca.wait_for("Screen reader on", timeout=40)
+    app = App(s, exe, title).start()
+    Accessible(app.pid)
+    orca.wait_for(f"Start {spoken_role('push button')}", timeout=40)
     return app, orca
 
 
@@ -89,9 +100,9 @@ def about(s, app, orca, place, product):
                10, "the About dialog")
     orca.wait_for(f"About dialog {product} Holdtone and Backtone developers. "
                   "e-mail: trainers@example.org January 2018")
-    orca.wait_for("Ok push button")
+    orca.wait_for(f"Ok {spoken_role('push button')}")
     s.key("Return")
-    orca.wait_for("Start push button")
+    orca.wait_for(f"Start {spoken_role('push button')}")
 
 
 def holdtone(exe, tool):

@@ -139,7 +139,8 @@ def check_deb(build, programs):
         depends = run(["dpkg-deb", "-f", deb, "Depends"])
         names = [d.strip().split()[0] for d in depends.split(",")]
         for pkg in DEPENDS:
-            assert pkg in names, f"Depends lacks {pkg}: {depends}"
+            # Debian 13 renamed some libraries for the 64-bit time_t change (libqt6core6t64).
+            assert pkg in names or pkg + "t64" in names, f"Depends lacks {pkg}: {depends}"
         listing = run(["dpkg-deb", "-c", deb])
         for program in programs:
             for rel in expected_files(program):

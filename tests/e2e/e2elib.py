@@ -28,9 +28,12 @@ RATE = 44100  # samples per second of the recording
 APP_END_TIMEOUT = 2.0  # s
 SKIP = 77  # exit code ctest reads as "skipped"
 # Which sound server a session starts: "pulseaudio" (the default) or "pipewire" (PipeWire,
-# WirePlumber and pipewire-pulse, as a Debian 12 desktop runs them).
-SOUND_SERVER = os.environ.get("E2E_SOUND_SERVER", "pulseaudio")
-PIPEWIRE_TOOLS = ("pipewire", "wireplumber", "pipewire-pulse", "dbus-daemon")
+# WirePlumber and pipewire-pulse, as a Debian 12 or 13 desktop runs them).
+SOUND_SERVER = os.environ.get("E2E_SOUND_SERVER") or "pulseaudio"
+PIPEWIRE_TOOLS = ("pipewire", "wireplumber", "pipewire-pulse", "dbus-daemon", "chrt")
+# A desktop runs pipewire and pipewire-pulse with real-time scheduling (rtkit grants it):
+# SCHED_FIFO at this priority, which root takes with chrt; WirePlumber runs normally.
+PIPEWIRE_RT_PRIORITY = 20
 
 _libc = ctypes.CDLL(None, use_errno=True)
 _PR_SET_PDEATHSIG = 1
@@ -175,6 +178,26 @@ class Recorder:
         return arrived - (total - k) / RATE
 
 
+_POLICIES = {0: "other", 1: "FIFO", 2: "RR", 3: "batch", 5: "idle"}
+
+
+def scheduling(pid):
+    """The scheduling policies of a process's threads, e.g. "2 threads: FIFO 20, FIFO 88"."""
+    found = []
+    task_dir = f"/proc/{pid}/task"
+    for tid in sorted(os.listdir(task_dir), key=int):
+        try:
+            with open(f"{task_dir}/{tid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        # Fields after the command: rt_priority is the 40th of stat, policy the 41st.
+        priority, policy = int(fields[37]), int(fields[38])
+        name = _POLICIES.get(policy, str(policy))
+        found.append(f"{name} {priority}" if priority else name)
+    return f"{len(found)} threads: {', '.join(found)}"
+
+
 class Session:
     """Xvfb + PulseAudio (null sink "e2e") + parec on its monitor."""
 
@@ -306,10 +329,11 @@ class Session:
         self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + env["DBUS_SESSION_BUS_ADDRESS"]],
                    "dbus", env=env)
         wait_until(lambda: os.path.exists(bus), 10, "the session bus")
-        self.spawn(["pipewire"], "pipewire", env=env)
+        rt = self._realtime()
+        pipewire = self.spawn([*rt, "pipewire"], "pipewire", env=env)
         wait_until(lambda: os.path.exists(os.path.join(self.runtime_dir, "pipewire-0")), 10, "PipeWire")
         self.spawn(["wireplumber"], "wireplumber", env=env)
-        self.spawn(["pipewire-pulse"], "pipewire-pulse", env=env)
+        pulse = self.spawn([*rt, "pipewire-pulse"], "pipewire-pulse", env=env)
         self.pulse_server = "unix:" + os.path.join(self.runtime_dir, "pulse", "native")
         env = self.base_env()
         wait_until(lambda: subprocess.run(["pactl", "info"], env=env, stdout=subprocess.DEVNULL,
@@ -320,6 +344,23 @@ class Session:
         wait_until(lambda: subprocess.run(["pactl", "set-default-sink", "e2e"], env=env, stdout=subprocess.DEVNULL,
                                           stderr=subprocess.DEVNULL).returncode == 0,
                    10, "the null sink")
+        step(f"PipeWire {self._pipewire_version()}: pipewire {scheduling(pipewire.pid)}, "
+             f"pipewire-pulse {scheduling(pulse.pid)}")
+
+    @staticmethod
+    def _realtime():
+        """The command prefix that starts a server at real-time priority, or nothing (with a
+        note) where this user may not have it."""
+        rt = ["chrt", "-f", str(PIPEWIRE_RT_PRIORITY)]
+        if subprocess.run([*rt, "true"], stderr=subprocess.DEVNULL).returncode == 0:
+            return rt
+        step("note: no real-time scheduling for PipeWire here; a loaded machine may split tones")
+        return []
+
+    @staticmethod
+    def _pipewire_version():
+        out = subprocess.run(["pipewire", "--version"], stdout=subprocess.PIPE, text=True).stdout
+        return out.split()[-1] if out.split() else "?"
 
     def _start_recorder(self, latency_ms=None):
         argv = ["parec", "--format=s16le", f"--rate={RATE}", "--channels=1", "-d", "e2e.monitor",

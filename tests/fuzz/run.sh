@@ -10,7 +10,8 @@ out=${FUZZ_DIR:-$root/build-fuzz}
 
 "$root/scripts/deps.sh" fuzz
 . "$root/scripts/build.sh"
-export CXX=clang++-14
+CXX=clang++-$("$root/scripts/deps.sh" clang-version)
+export CXX
 configure_and_build "$out" -DHOLDTONE_FUZZ=ON -DHOLDTONE_TESTS=OFF -- wave_fuzz
 mkdir -p "$out/corpus"
 

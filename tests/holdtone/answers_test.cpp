@@ -15,6 +15,8 @@
 #include <QtTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace HoldtoneTest {
 namespace {
 
