@@ -3,6 +3,7 @@
 
 #include "PulseLibrary.h"
 #include "SampleRate.h"
+#include "WaveFormat.h"
 
 #include <algorithm>
 #include <atomic>

@@ -4,7 +4,7 @@
 // The default player: one playback stream on the desktop's sound server (PulseAudio, or
 // PipeWire's pulse server), kept open and running for the life of the process.
 
-#include "Wave.h"
+#include "Player.h"
 
 namespace WaveBld {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Wave.h"
 
-#include "PulsePlayer.h"
 #include "WaveFormat.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +11,6 @@
 #include <functional>
 #include <random>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -21,7 +20,7 @@ Wave::WAVHEADER f{};
 
 namespace {
 
-Player* installedPlayer = nullptr;
+SaveAside* aside = nullptr;
 
 std::string& ScratchPath() {
     static std::string path = "mem.wav";
@@ -172,7 +171,19 @@ const std::string& ScratchFile() {
     return ScratchPath();
 }
 
+SaveAside::SaveAside() {
+    aside = this;
+}
+
+SaveAside::~SaveAside() {
+    aside = nullptr;
+}
+
 void Wave::SaveWave(const int* data, int length, int sampleRate) {
+    if (aside != nullptr) {
+        aside->samples.assign(data, data + std::max(length, 0));
+        return;
+    }
     f = MakeHeader(length, sampleRate);
     const std::vector<std::uint8_t> image = EncodeWave(data, length, sampleRate);
     const int error = ReplaceFile(ScratchFile(), image);
@@ -199,53 +210,6 @@ void Wave::PlayWave() {
 
 void Wave::StopWave() {
     CurrentPlayer().Stop();
-}
-
-bool ReadWaveFile(const std::string& path, std::vector<std::int16_t>& samples) {
-    samples.clear();
-    // O_NONBLOCK: a FIFO planted at the name must not hang the caller; it is refused below.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat st {};
-    std::vector<std::uint8_t> bytes;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-              static_cast<std::size_t>(st.st_size) <= kMaxWaveFileBytes;
-    if (ok) {
-        // One byte more than the size seen, so a file that grew meanwhile is noticed.
-        bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        ok = ok && got <= static_cast<std::size_t>(st.st_size);
-        bytes.resize(got);
-    }
-    ::close(fd);
-    return ok && DecodeWave(bytes.data(), bytes.size(), samples);
-}
-
-void SetPlayer(Player* player) {
-    installedPlayer = player;
-}
-
-Player& CurrentPlayer() {
-    return installedPlayer != nullptr ? *installedPlayer : PulsePlayer();
-}
-
-void ConnectPlayer() {
-    if (installedPlayer == nullptr) {
-        PulsePlayer();
-    }
 }
 
 } // namespace WaveBld

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The WAV scratch file: writing it safely, reading it back, playing it.
+// The WAV scratch file: writing it safely and playing it.
 
-#include <cstddef>
+#include "Player.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -43,6 +44,19 @@ public:
     void StopWave();
 };
 
+// While one lives, SaveWave keeps each sound in samples instead: the scratch file, the
+// sound a replay plays, the header f and where the file goes stay as they are. Lets a
+// caller see what a synthesis makes without changing what the program plays. One at a time.
+class SaveAside {
+public:
+    SaveAside();
+    ~SaveAside();
+    SaveAside(const SaveAside&) = delete;
+    SaveAside& operator=(const SaveAside&) = delete;
+
+    std::vector<std::int16_t> samples;
+};
+
 // The header of the last file written.
 extern Wave::WAVHEADER f;
 
@@ -54,36 +68,5 @@ const std::string& ScratchFile();
 // locate() returns the new path, making its directory, or "" when there is none. Asked
 // at most once; the path it gives becomes ScratchFile().
 void SetScratchFallback(std::function<std::string()> locate);
-
-inline constexpr int kHeaderBytes = 44;
-std::uint32_t DataBytes(int length); // bytes of sample data for length samples
-std::uint32_t RiffSize(int length);  // the RIFF chunk size field
-
-// The whole file image: header then samples, little-endian.
-std::vector<std::uint8_t> EncodeWave(const int* data, int length, int sampleRate);
-
-// Parses a file image of the layout SaveWave writes (16-bit mono PCM at 44.1 kHz).
-// Returns false, leaving samples empty, for anything else or anything truncated.
-bool DecodeWave(const std::uint8_t* bytes, std::size_t size, std::vector<std::int16_t>& samples);
-
-// Reads a whole regular file of at most kMaxWaveFileBytes and decodes it as DecodeWave does.
-// Returns false, leaving samples empty, for a missing, unreadable, oversized or foreign file.
-inline constexpr std::size_t kMaxWaveFileBytes = 64u << 20;
-bool ReadWaveFile(const std::string& path, std::vector<std::int16_t>& samples);
-
-// Where PlayWave and StopWave go. The default plays through the desktop's sound server
-// (PulseAudio or PipeWire); tests may install their own. Not owned; nullptr restores the
-// default.
-class Player {
-public:
-    virtual ~Player() = default;
-    virtual void Play(const std::string& path) = 0;
-    virtual void Stop() = 0;
-};
-void SetPlayer(Player* player);
-Player& CurrentPlayer();
-// Lets the default player reach the sound server now, so the first sound does not wait
-// for the connection. Returns at once; does nothing while another player is installed.
-void ConnectPlayer();
 
 } // namespace WaveBld

@@ -12,7 +12,7 @@
 #include "LogReader.h"
 #include "QtPrinters.h"
 #include "Recorder.h"
-#include "Reference.h"
+#include "Synthesised.h"
 
 #include "Morse.h"
 #include "Sound.h"
@@ -41,9 +41,9 @@ namespace BacktoneTest {
 
 using TestCommon::ReadBack;
 using TestCommon::Recorder;
-using TestCommon::Reference;
 using TestCommon::Samples;
 using TestCommon::Shown;
+using TestCommon::Synthesised;
 
 // Colour codes for expectations: k black, r red, g green.
 inline QColor Colour(char code) {
@@ -104,7 +104,7 @@ protected:
         std::string candidates(SoundBld::kValidChar);
         candidates += SoundBld::kEndSignal;
         for (const char c : candidates) {
-            if (Reference(c, form->dPoint_ms, form->frequency) == samples) {
+            if (Synthesised(c, form->dPoint_ms, form->frequency) == samples) {
                 return c;
             }
         }

@@ -5,6 +5,7 @@
 // in order, and the samples each playback would have played.
 
 #include "Wave.h"
+#include "WaveFormat.h"
 
 #include <QString>
 #include <QStringList>

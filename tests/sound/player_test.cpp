@@ -4,6 +4,7 @@
 #include "Cases.h"
 #include "Sound.h"
 #include "Wave.h"
+#include "WaveFormat.h"
 
 #include "DiskOutput.h"
 #include "PrivateServer.h"

@@ -4,6 +4,7 @@
 
 #include "Cases.h"
 #include "Wave.h"
+#include "WaveFormat.h"
 
 #include "TestFiles.h"
 
