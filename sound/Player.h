@@ -1,9 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <string>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace WaveBld {
+
+// A sound as saved: its samples and the dot length it was made with.
+struct Clip {
+    std::vector<std::int16_t> samples;
+    int dotSamples = 0; // samples; 0 when the sound is no Morse
+};
 
 // Where PlayWave and StopWave go. The default plays through the desktop's sound server
 // (PulseAudio or PipeWire); tests may install their own. Not owned; nullptr restores the
@@ -11,7 +19,8 @@ namespace WaveBld {
 class Player {
 public:
     virtual ~Player() = default;
-    virtual void Play(const std::string& path) = 0;
+    // Cuts off whatever plays and starts clip; nullptr plays silence.
+    virtual void Play(std::shared_ptr<const Clip> clip) = 0;
     virtual void Stop() = 0;
 };
 void SetPlayer(Player* player);

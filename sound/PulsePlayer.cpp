@@ -3,7 +3,6 @@
 
 #include "PulseLibrary.h"
 #include "SampleRate.h"
-#include "WaveFormat.h"
 
 #include <algorithm>
 #include <atomic>
@@ -85,11 +84,11 @@ public:
     StreamPlayer(const StreamPlayer&) = delete;
     StreamPlayer& operator=(const StreamPlayer&) = delete;
 
-    void Play(const std::string& path) override {
-        // Read at the call, so a later rewrite of the file cannot change this sound. An
-        // unreadable file plays as silence.
+    void Play(std::shared_ptr<const Clip> clip) override {
         Request request{Request::Kind::Play, {}, Clock::now()};
-        ReadWaveFile(path, request.samples);
+        if (clip != nullptr) {
+            request.samples = clip->samples;
+        }
         Post(std::move(request));
     }
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <random>
-#include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
 
@@ -32,12 +32,9 @@ std::function<std::string()>& Fallback() {
     return locate;
 }
 
-// The last sound when no file could take it: an anonymous in-memory file, played by its
-// /proc path, so the next play is that sound and never an older file. -1 while the scratch
-// file is current.
-int unsavedFd = -1;
-// True when the last sound could be kept nowhere: the next play is silence.
-bool unsavedLost = false;
+// The last sound saved: what a replay plays, whatever has happened to the file since (another
+// process writing the same path, a link or a FIFO planted there). nullptr before the first.
+std::shared_ptr<const Clip> lastSaved;
 // Whether the user has been told that the scratch file's place takes no file.
 bool toldUnsaved = false;
 
@@ -102,24 +99,6 @@ int ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& image)
     return error;
 }
 
-void ForgetUnsaved() {
-    if (unsavedFd >= 0) {
-        ::close(unsavedFd);
-        unsavedFd = -1;
-    }
-    unsavedLost = false;
-}
-
-void KeepUnsaved(const std::vector<std::uint8_t>& image) {
-    ForgetUnsaved();
-    unsavedFd = ::memfd_create("scratch.wav", MFD_CLOEXEC);
-    if (unsavedFd >= 0 && !WriteAll(unsavedFd, image.data(), image.size())) {
-        ::close(unsavedFd);
-        unsavedFd = -1;
-    }
-    unsavedLost = unsavedFd < 0;
-}
-
 // The path as the user can find it: a relative one with the working directory in front.
 std::string Shown(const std::string& path) {
     if (!path.empty() && path.front() == '/') {
@@ -159,7 +138,7 @@ bool MoveToFallback(const std::vector<std::uint8_t>& image, int error) {
 
 void SetScratchFile(std::string path) {
     ScratchPath() = std::move(path);
-    ForgetUnsaved();
+    lastSaved.reset();
     toldUnsaved = false;
 }
 
@@ -179,33 +158,26 @@ SaveAside::~SaveAside() {
     aside = nullptr;
 }
 
-void Wave::SaveWave(const int* data, int length, int sampleRate) {
+void Wave::SaveWave(const int* data, int length, int sampleRate, int dotSamples) {
     if (aside != nullptr) {
         aside->samples.assign(data, data + std::max(length, 0));
         return;
     }
     f = MakeHeader(length, sampleRate);
+    auto clip = std::make_shared<Clip>();
+    // Each sample keeps the low 16 bits of its integer, as in the file.
+    clip->samples.assign(data, data + std::max(length, 0));
+    clip->dotSamples = dotSamples;
+    lastSaved = std::move(clip);
     const std::vector<std::uint8_t> image = EncodeWave(data, length, sampleRate);
     const int error = ReplaceFile(ScratchFile(), image);
-    if (error == 0 || MoveToFallback(image, error)) {
-        ForgetUnsaved();
-        return;
-    }
-    // The old file must not sound in place of this one: keep this sound in memory.
-    if (!std::exchange(toldUnsaved, true)) {
+    if (error != 0 && !MoveToFallback(image, error) && !std::exchange(toldUnsaved, true)) {
         Say(ScratchFile(), error, "the sound is kept in memory");
     }
-    KeepUnsaved(image);
 }
 
 void Wave::PlayWave() {
-    if (unsavedFd >= 0) {
-        CurrentPlayer().Play("/proc/self/fd/" + std::to_string(unsavedFd));
-    } else if (unsavedLost) {
-        CurrentPlayer().Play(std::string());
-    } else {
-        CurrentPlayer().Play(ScratchFile());
-    }
+    CurrentPlayer().Play(lastSaved);
 }
 
 void Wave::StopWave() {

@@ -31,14 +31,16 @@ public:
         std::uint32_t dataSize;
     };
 
-    // Replaces the scratch file with the header and the low 16 bits of each sample. When
-    // the file cannot be written there, it moves once to the fallback place (see
-    // SetScratchFallback); when it can be written nowhere, the sound is kept in memory, so
-    // the next play is this sound and never the old file. Each change is told once, in one
-    // line on standard error.
-    void SaveWave(const int* data, int length, int sampleRate);
-    // Starts playing the scratch file (or the sound kept in memory) and returns at once,
-    // cutting off any sound playing.
+    // Replaces the scratch file with the header and the low 16 bits of each sample, and
+    // keeps the sound in memory for PlayWave. When the file cannot be written there, it
+    // moves once to the fallback place (see SetScratchFallback); when it can be written
+    // nowhere, the sound still plays from memory. Each change is told once, in one line on
+    // standard error. dotSamples: the dot length the sound was made with, so a later sound
+    // cutting it off keeps a dot's silence between the two (0: not a Morse sound).
+    void SaveWave(const int* data, int length, int sampleRate, int dotSamples = 0);
+    // Starts playing the last sound saved and returns at once, cutting off any sound
+    // playing; silence when nothing has been saved since SetScratchFile. The file is not
+    // read back: whatever is at its path now, the sound is this program's own.
     void PlayWave();
     // Silences whatever plays; harmless when nothing does.
     void StopWave();
