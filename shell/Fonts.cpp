@@ -2,7 +2,11 @@
 #include "Fonts.h"
 
 #include <QStringList>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fontconfig/fontconfig.h>
+#include <system_error>
 
 namespace Shell {
 
@@ -45,7 +49,15 @@ QFont MakeFont(Face face, double points, bool bold) {
 
 // FcInit keeps the configuration it loads as the process's current one, which is where Qt's
 // font database takes it from; a second call returns at once.
-FontWarmUp::FontWarmUp() : reader_([] { FcInit(); }) {}
+// Without a thread the window reads the configuration itself, a little later: said once.
+FontWarmUp::FontWarmUp() {
+    try {
+        reader_ = std::thread([] { FcInit(); });
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "%s: no font warm-up: cannot start a thread (%s)\n",
+                     program_invocation_short_name, std::strerror(e.code().value()));
+    }
+}
 
 FontWarmUp::~FontWarmUp() {
     Wait();

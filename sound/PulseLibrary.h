@@ -33,6 +33,9 @@ namespace WaveBld {
     X(stream_is_suspended)                                                                         \
     X(stream_write)                                                                                \
     X(stream_flush)                                                                                \
+    X(stream_cork)                                                                                 \
+    X(stream_update_timing_info)                                                                   \
+    X(stream_get_timing_info)                                                                      \
     X(stream_set_state_callback)                                                                   \
     X(stream_set_write_callback)                                                                   \
     X(stream_set_suspended_callback)                                                               \

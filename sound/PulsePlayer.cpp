@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PulsePlayer.h"
 
+#include "Cut.h"
 #include "PulseLibrary.h"
 #include "SampleRate.h"
 
@@ -9,10 +10,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/eventfd.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -35,6 +40,11 @@ constexpr std::size_t kWholeSamples = 16 * static_cast<std::size_t>(kSampleRate)
 // accepts a connection well within it, and a sound started this late is not yet heard as a
 // late answer to the key.
 constexpr auto kStartWindow = std::chrono::milliseconds(150);
+// How far ahead of the server's read index a cut is written, so it lands before the server
+// reads on.
+constexpr std::int64_t kWriteMargin = 2 * kSampleRate / 1000; // samples, 2 ms
+// A sink that will read on within this long may read past a write sent now.
+constexpr pa_usec_t kReadSoon_us = 8 * PA_USEC_PER_MSEC;
 // A server that leaves a request unanswered this long is taken as stopped or hung: plays are
 // dropped from then on ...
 constexpr auto kStallAfter = std::chrono::milliseconds(100);
@@ -46,17 +56,26 @@ constexpr pa_usec_t kTick_us = 20 * PA_USEC_PER_MSEC; // how often the limits ab
 // The stream lives on libpulse's own loop thread. The caller's thread never touches libpulse
 // and never waits for it: Play and Stop leave a request in a slot and wake the loop through
 // an eventfd, so a hung or absent server cannot block the window.
+//
+// Nothing is handed to the server unless it has just answered: each request first asks for
+// the stream's timing, and the reply tells where the server reads next, so the cut can be
+// written right there, and that the server is alive. A server that does not answer gets no
+// sound to play late when it wakes up.
 class StreamPlayer final : public Player {
 public:
-    StreamPlayer() {
+    explicit StreamPlayer(std::chrono::milliseconds idleRelease) : idleRelease_(idleRelease) {
         wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (wakeFd_ < 0) {
-            broken_ = true;
+            Degrade("no event descriptor", errno);
             return;
         }
         Wake(); // connect as soon as the loop runs, so the first sound need not wait for it
         // Opening libpulse takes a few milliseconds; the caller's thread is building a window.
-        starter_ = std::thread([this] { StartLoop(); });
+        try {
+            starter_ = std::thread([this] { StartLoop(); });
+        } catch (const std::system_error& e) {
+            Degrade("cannot start a thread", e.code().value());
+        }
     }
 
     ~StreamPlayer() override {
@@ -72,6 +91,8 @@ public:
         if (api_ != nullptr) {
             api_->io_free(wake_);
             api_->time_free(tick_);
+            api_->time_free(idle_);
+            api_->time_free(retime_);
         }
         if (loop_ != nullptr) {
             pa_->threaded_mainloop_free(loop_);
@@ -84,30 +105,27 @@ public:
     StreamPlayer(const StreamPlayer&) = delete;
     StreamPlayer& operator=(const StreamPlayer&) = delete;
 
-    void Play(const std::string& path) override {
-        // Read at the call, so a later rewrite of the file cannot change this sound. An
-        // unreadable file plays as silence.
-        Request request{Request::Kind::Play, {}, Clock::now()};
-        ReadWaveFile(path, request.samples);
-        Post(std::move(request));
-    }
+    void Play(std::shared_ptr<const Clip> clip) override { Post({std::move(clip), Clock::now()}); }
 
-    void Stop() override { Post({Request::Kind::Stop, {}, Clock::now()}); }
+    void Stop() override { Post({nullptr, Clock::now()}); }
 
 private:
+    // A play, or a stop when clip is nullptr (the same as playing silence).
     struct Request {
-        enum class Kind { Play, Stop } kind;
-        Samples samples;
+        std::shared_ptr<const Clip> clip;
         Clock::time_point asked;
-    };
-    struct Pending {
-        Samples samples;
-        Clock::time_point deadline;
     };
     struct Sent {
         pa_operation* op;
         Clock::time_point at;
     };
+
+    // The program goes on without sound: said once, on standard error.
+    void Degrade(const char* what, int error) {
+        broken_ = true;
+        std::fprintf(stderr, "%s: no sound: %s (%s)\n", program_invocation_short_name, what,
+                     std::strerror(error));
+    }
 
     // ---- the starter thread, once ----
 
@@ -123,8 +141,10 @@ private:
         api_ = pa_->threaded_mainloop_get_api(loop_);
         wake_ = api_->io_new(api_, wakeFd_, PA_IO_EVENT_INPUT, &StreamPlayer::OnWake, this);
         tick_ = api_->time_new(api_, nullptr, &StreamPlayer::OnTick, this);
+        idle_ = api_->time_new(api_, nullptr, &StreamPlayer::OnIdle, this);
+        retime_ = api_->time_new(api_, nullptr, &StreamPlayer::OnRetime, this);
         if (pa_->threaded_mainloop_start(loop_) < 0) {
-            broken_ = true;
+            Degrade("cannot start the sound thread", EAGAIN);
             return;
         }
         running_ = true;
@@ -169,18 +189,18 @@ private:
         if (context_ == nullptr) {
             Connect();
         }
-        if (!request) {
+        if (!request || context_ == nullptr) {
             return;
         }
-        if (request->kind == Request::Kind::Stop) {
-            pending_.reset();
-            Silence();
-        } else if (Ready()) {
-            Start(std::move(request->samples));
-        } else if (context_ != nullptr) {
-            // Not open yet: the sound may still start within its window, or not at all.
-            pending_ = Pending{std::move(request->samples), request->asked + kStartWindow};
-            ArmTick();
+        // A server that has left a request unanswered gets nothing more: it would play it
+        // late, whenever it wakes up.
+        if (!sent_.empty() && Clock::now() - sent_.front().at > kStallAfter) {
+            return;
+        }
+        wanted_ = std::move(request);
+        ArmTick();
+        if (Ready()) {
+            AskTiming();
         }
     }
 
@@ -227,8 +247,9 @@ private:
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.tlength = static_cast<std::uint32_t>(pa_->usec_to_bytes(kTargetBuffer_us, &format));
-        // No prebuffering: the stream runs from the start and goes on through silence, so the
-        // output never suspends and the first element of a sound is never clipped.
+        // No prebuffering: the stream runs from the start and goes on through silence until
+        // it is idle long enough to be corked, so the first element of a sound is never
+        // clipped.
         attr.prebuf = 0;
         attr.minreq = static_cast<std::uint32_t>(-1);
         attr.fragsize = static_cast<std::uint32_t>(-1);
@@ -243,10 +264,10 @@ private:
         switch (player->pa_->stream_get_state(stream)) {
         case PA_STREAM_READY:
             player->connectStarted_.reset();
-            if (player->pending_ && Clock::now() <= player->pending_->deadline) {
-                player->Start(std::move(player->pending_->samples));
+            player->ArmIdle(0);
+            if (player->wanted_) {
+                player->AskTiming();
             }
-            player->pending_.reset();
             break;
         case PA_STREAM_FAILED:
         case PA_STREAM_TERMINATED:
@@ -261,56 +282,113 @@ private:
         return stream_ != nullptr && pa_->stream_get_state(stream_) == PA_STREAM_READY;
     }
 
-    // The new sound replaces whatever the server still holds. It is written at the server's
-    // read index, so it starts with the next sample played: a flush before a write at the write
-    // index would let the server read on between the two and drop the sound's first
-    // milliseconds. The write only covers its own length, so it is padded with silence over
-    // whatever is left of a longer earlier sound. A sound that cannot be heard now (suspended
-    // output, unresponsive server) is dropped rather than played late.
-    void Start(Samples samples) {
-        const bool stalled = !sent_.empty() && Clock::now() - sent_.front().at > kStallAfter;
-        if (stalled || pa_->stream_is_suspended(stream_) == 1) {
+    // One question in flight at a time: its answer serves whatever is wanted by then.
+    void AskTiming() {
+        if (timingAsked_) {
+            return;
+        }
+        pa_operation* op = pa_->stream_update_timing_info(stream_, &StreamPlayer::OnTiming, this);
+        timingAsked_ = op != nullptr;
+        Track(op);
+    }
+
+    static void OnTiming(pa_stream* stream, int success, void* self) {
+        auto* player = static_cast<StreamPlayer*>(self);
+        player->timingAsked_ = false;
+        const pa_timing_info* t = success ? player->pa_->stream_get_timing_info(stream) : nullptr;
+        if (t == nullptr || t->read_index_corrupt || t->write_index_corrupt) {
+            if (success && player->wanted_) {
+                player->AskTiming(); // a write or flush crossed the question: ask again
+            }
+            return;
+        }
+        constexpr std::int64_t kFrame = sizeof(std::int16_t);
+        if (!player->baseKnown_) {
+            player->content_.base = t->write_index / kFrame - player->fed_;
+            player->baseKnown_ = true;
+        }
+        if (player->wanted_) {
+            player->Serve(t->read_index / kFrame, t->sink_usec);
+        }
+    }
+
+    // Writes what was asked for, now that the server has told where it reads next. A sound
+    // that cannot be heard in time (suspended output, a server that answered late) is dropped
+    // rather than played late.
+    void Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us) {
+        if (wanted_->clip != nullptr && Clock::now() > wanted_->asked + kStartWindow) {
+            wanted_.reset();
+            return;
+        }
+        if (pa_->stream_is_suspended(stream_) == 1) {
+            wanted_.reset();
             Silence();
             return;
         }
-        if (samples.size() < lastSound_) {
-            samples.resize(lastSound_, 0);
+        CutPlan plan = PlanCut(content_, readIndex, kWriteMargin, wanted_->clip.get());
+        if (!plan.write) {
+            wanted_.reset();
+            return;
         }
-        lastSound_ = samples.size();
-        rest_ = std::move(samples);
-        restAt_ = 0;
-        atReadIndex_ = true;
+        // A write at a place of its own must land before the sink reads on: when it is about
+        // to take its next block, ask again just after it has.
+        if (!plan.atReadIndex && sinkLatency_us < kReadSoon_us) {
+            timeval when{};
+            pa_->gettimeofday(&when);
+            pa_->timeval_add(&when, sinkLatency_us + kTick_us / 20);
+            api_->time_restart(retime_, &when);
+            return;
+        }
+        wanted_.reset();
+        content_ = std::move(plan.content);
+        fed_ = 0;
+        baseKnown_ = !plan.atReadIndex;
         Feed(kWholeSamples * sizeof(std::int16_t));
+        if (corked_) {
+            corked_ = false;
+            Track(pa_->stream_cork(stream_, 0, nullptr, nullptr));
+        }
+        // Learns where the sound landed and notices a server that stops answering now.
+        AskTiming();
+        ArmIdle(content_.End() - readIndex);
     }
 
+    // Drops whatever the server holds (a suspended output would play it late on resume).
     void Silence() {
-        rest_.clear();
-        restAt_ = 0;
-        lastSound_ = 0;
+        content_ = {};
+        fed_ = 0;
+        baseKnown_ = false;
         if (Ready()) {
             Track(pa_->stream_flush(stream_, nullptr, nullptr));
         }
     }
 
-    // Writes up to maxBytes of what is left of the sound: its start at the read index, the
-    // rest after what was written before.
+    // Writes up to maxBytes of what is left of the content: its start where the plan put it,
+    // the rest after what was written before.
     void Feed(std::size_t maxBytes) {
-        const std::size_t n = std::min(rest_.size() - restAt_, maxBytes / sizeof(std::int16_t));
+        const auto total = static_cast<std::size_t>(content_.End() - content_.base);
+        const std::size_t from = static_cast<std::size_t>(fed_);
+        const std::size_t n = std::min(total - from, maxBytes / sizeof(std::int16_t));
         if (n == 0) {
             return;
         }
-        pa_->stream_write(stream_, rest_.data() + restAt_, n * sizeof(std::int16_t), nullptr, 0,
-                          atReadIndex_ ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE);
-        atReadIndex_ = false;
-        restAt_ += n;
-        if (restAt_ == rest_.size()) {
-            rest_.clear();
-            restAt_ = 0;
-        }
+        const bool first = from == 0;
+        const pa_seek_mode_t seek = !first       ? PA_SEEK_RELATIVE
+                                    : baseKnown_ ? PA_SEEK_ABSOLUTE
+                                                 : PA_SEEK_RELATIVE_ON_READ;
+        const std::int64_t offset =
+            first && baseKnown_ ? content_.base * static_cast<std::int64_t>(sizeof(std::int16_t))
+                                : 0;
+        pa_->stream_write(stream_, content_.samples.data() + from, n * sizeof(std::int16_t),
+                          nullptr, offset, seek);
+        fed_ += static_cast<std::int64_t>(n);
     }
 
     static void OnWriteRequest(pa_stream*, std::size_t bytes, void* self) {
-        static_cast<StreamPlayer*>(self)->Feed(bytes);
+        auto* player = static_cast<StreamPlayer*>(self);
+        if (player->fed_ > 0) {
+            player->Feed(bytes);
+        }
     }
 
     // Whatever was buffered when the output was suspended would sound on resume, late.
@@ -335,6 +413,32 @@ private:
         api_->time_restart(tick_, &when);
     }
 
+    // The stream is corked once the last sound and idleRelease_ after it have passed, so the
+    // server may let the output sleep. aheadSamples: what is still to play.
+    void ArmIdle(std::int64_t aheadSamples) {
+        const auto ahead_us = std::max<std::int64_t>(aheadSamples, 0) * 1'000'000 / kSampleRate;
+        timeval when{};
+        pa_->gettimeofday(&when);
+        pa_->timeval_add(&when, static_cast<pa_usec_t>(ahead_us) +
+                                    std::chrono::microseconds(idleRelease_).count());
+        api_->time_restart(idle_, &when);
+    }
+
+    static void OnRetime(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+        auto* player = static_cast<StreamPlayer*>(self);
+        if (player->wanted_ && player->Ready()) {
+            player->AskTiming();
+        }
+    }
+
+    static void OnIdle(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+        auto* player = static_cast<StreamPlayer*>(self);
+        if (player->Ready() && !player->corked_ && !player->wanted_) {
+            player->corked_ = true;
+            player->Track(player->pa_->stream_cork(player->stream_, 1, nullptr, nullptr));
+        }
+    }
+
     static void OnTick(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
         static_cast<StreamPlayer*>(self)->CheckLimits();
     }
@@ -346,8 +450,8 @@ private:
             pa_->operation_unref(sent_.front().op);
             sent_.pop_front();
         }
-        if (pending_ && now > pending_->deadline) {
-            pending_.reset();
+        if (wanted_ && wanted_->clip != nullptr && now > wanted_->asked + kStartWindow) {
+            wanted_.reset();
         }
         if (connectStarted_ && now - *connectStarted_ > kConnectTimeout) {
             dropWanted_ = true;
@@ -358,7 +462,7 @@ private:
         if (dropWanted_) {
             Drop();
         }
-        if (pending_ || connectStarted_ || !sent_.empty()) {
+        if (wanted_ || connectStarted_ || !sent_.empty()) {
             ArmTick();
         } else {
             api_->time_restart(tick_, nullptr);
@@ -371,19 +475,24 @@ private:
         ArmTick(0);
     }
 
-    // Ends the connection; the next play connects afresh. Nothing pending survives it.
+    // Ends the connection, and with it whatever the server still holds or has not yet read;
+    // the next play connects afresh. Nothing pending survives it.
     void Drop() {
         dropWanted_ = false;
         connectStarted_.reset();
-        pending_.reset();
-        lastSound_ = 0;
-        rest_.clear();
-        restAt_ = 0;
+        wanted_.reset();
+        content_ = {};
+        fed_ = 0;
+        baseKnown_ = false;
+        corked_ = false;
+        timingAsked_ = false;
         for (const Sent& sent : sent_) {
             pa_->operation_cancel(sent.op);
             pa_->operation_unref(sent.op);
         }
         sent_.clear();
+        api_->time_restart(idle_, nullptr);
+        api_->time_restart(retime_, nullptr);
         if (stream_ != nullptr) {
             pa_->stream_set_state_callback(stream_, nullptr, nullptr);
             pa_->stream_set_write_callback(stream_, nullptr, nullptr);
@@ -400,6 +509,8 @@ private:
         }
     }
 
+    const std::chrono::milliseconds idleRelease_;
+
     // Shared between the caller's thread and the loop thread.
     std::mutex mutex_;
     std::optional<Request> request_;
@@ -414,19 +525,20 @@ private:
     pa_mainloop_api* api_ = nullptr;
     pa_io_event* wake_ = nullptr;
     pa_time_event* tick_ = nullptr;
+    pa_time_event* idle_ = nullptr;
+    pa_time_event* retime_ = nullptr;
     bool running_ = false;
 
     // The loop thread's own.
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
     std::optional<Clock::time_point> connectStarted_;
-    std::optional<Pending> pending_;
-    Samples rest_; // the sound being handed over
-    std::size_t restAt_ = 0;
-    bool atReadIndex_ = false; // the next write starts a new sound
-    // Samples of the last sound started since the last flush: the most the server can still
-    // hold of it.
-    std::size_t lastSound_ = 0;
+    std::optional<Request> wanted_; // waits for the server to tell where it reads
+    StreamContent content_;         // what the stream holds from the last write on
+    std::int64_t fed_ = 0;          // samples of content_ written so far
+    bool baseKnown_ = false;        // false until the server tells where content_ landed
+    bool timingAsked_ = false;
+    bool corked_ = false;
     std::deque<Sent> sent_; // requests the server has not answered yet, oldest first
     bool dropWanted_ = false;
 };
@@ -434,8 +546,12 @@ private:
 } // namespace
 
 Player& PulsePlayer() {
-    static StreamPlayer player;
+    static StreamPlayer player(kIdleRelease);
     return player;
+}
+
+std::unique_ptr<Player> MakePulsePlayer(std::chrono::milliseconds idleRelease) {
+    return std::make_unique<StreamPlayer>(idleRelease);
 }
 
 } // namespace WaveBld

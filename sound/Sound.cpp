@@ -114,7 +114,8 @@ template <class Out> void WalkSingle(Sound& s, char rndChar, Out& out) {
 }
 
 void HandOver(Sound& s) {
-    WaveBld::Wave().SaveWave(s.cwSamples.data(), static_cast<int>(s.cwSamples.size()), s.smpRate);
+    WaveBld::Wave().SaveWave(s.cwSamples.data(), static_cast<int>(s.cwSamples.size()), s.smpRate,
+                             s.nPoint);
     s.cwSamples.clear();
 }
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Wave.h"
 
-#include "PulsePlayer.h"
 #include "WaveFormat.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -11,9 +11,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <random>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -23,7 +22,7 @@ Wave::WAVHEADER f{};
 
 namespace {
 
-Player* installedPlayer = nullptr;
+SaveAside* aside = nullptr;
 
 std::string& ScratchPath() {
     static std::string path = "mem.wav";
@@ -35,12 +34,9 @@ std::function<std::string()>& Fallback() {
     return locate;
 }
 
-// The last sound when no file could take it: an anonymous in-memory file, played by its
-// /proc path, so the next play is that sound and never an older file. -1 while the scratch
-// file is current.
-int unsavedFd = -1;
-// True when the last sound could be kept nowhere: the next play is silence.
-bool unsavedLost = false;
+// The last sound saved: what a replay plays, whatever has happened to the file since (another
+// process writing the same path, a link or a FIFO planted there). nullptr before the first.
+std::shared_ptr<const Clip> lastSaved;
 // Whether the user has been told that the scratch file's place takes no file.
 bool toldUnsaved = false;
 
@@ -116,24 +112,6 @@ int ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& image)
     return error;
 }
 
-void ForgetUnsaved() {
-    if (unsavedFd >= 0) {
-        ::close(unsavedFd);
-        unsavedFd = -1;
-    }
-    unsavedLost = false;
-}
-
-void KeepUnsaved(const std::vector<std::uint8_t>& image) {
-    ForgetUnsaved();
-    unsavedFd = ::memfd_create("scratch.wav", MFD_CLOEXEC);
-    if (unsavedFd >= 0 && !WriteAll(unsavedFd, image.data(), image.size())) {
-        ::close(unsavedFd);
-        unsavedFd = -1;
-    }
-    unsavedLost = unsavedFd < 0;
-}
-
 // One plain line on standard error, once for each change of where the sound goes.
 void Say(const std::string& failed, int error, const std::string& instead) {
     std::fprintf(stderr, "%s: cannot write the scratch file %s (%s); %s\n",
@@ -180,7 +158,7 @@ void RemoveSaveInFlight() {
 
 void SetScratchFile(std::string path) {
     ScratchPath() = std::move(path);
-    ForgetUnsaved();
+    lastSaved.reset();
     toldUnsaved = false;
 }
 
@@ -192,80 +170,38 @@ const std::string& ScratchFile() {
     return ScratchPath();
 }
 
-void Wave::SaveWave(const int* data, int length, int sampleRate) {
-    f = MakeHeader(length, sampleRate);
-    const std::vector<std::uint8_t> image = EncodeWave(data, length, sampleRate);
-    const int error = ReplaceFile(ScratchFile(), image);
-    if (error == 0 || MoveToFallback(image, error)) {
-        ForgetUnsaved();
+SaveAside::SaveAside() {
+    aside = this;
+}
+
+SaveAside::~SaveAside() {
+    aside = nullptr;
+}
+
+void Wave::SaveWave(const int* data, int length, int sampleRate, int dotSamples) {
+    if (aside != nullptr) {
+        aside->samples.assign(data, data + std::max(length, 0));
         return;
     }
-    // The old file must not sound in place of this one: keep this sound in memory.
-    if (!std::exchange(toldUnsaved, true)) {
+    f = MakeHeader(length, sampleRate);
+    auto clip = std::make_shared<Clip>();
+    // Each sample keeps the low 16 bits of its integer, as in the file.
+    clip->samples.assign(data, data + std::max(length, 0));
+    clip->dotSamples = dotSamples;
+    lastSaved = std::move(clip);
+    const std::vector<std::uint8_t> image = EncodeWave(data, length, sampleRate);
+    const int error = ReplaceFile(ScratchFile(), image);
+    if (error != 0 && !MoveToFallback(image, error) && !std::exchange(toldUnsaved, true)) {
         Say(ScratchFile(), error, "the sound is kept in memory");
     }
-    KeepUnsaved(image);
 }
 
 void Wave::PlayWave() {
-    if (unsavedFd >= 0) {
-        CurrentPlayer().Play("/proc/self/fd/" + std::to_string(unsavedFd));
-    } else if (unsavedLost) {
-        CurrentPlayer().Play(std::string());
-    } else {
-        CurrentPlayer().Play(ScratchFile());
-    }
+    CurrentPlayer().Play(lastSaved);
 }
 
 void Wave::StopWave() {
     CurrentPlayer().Stop();
-}
-
-bool ReadWaveFile(const std::string& path, std::vector<std::int16_t>& samples) {
-    samples.clear();
-    // O_NONBLOCK: a FIFO planted at the name must not hang the caller; it is refused below.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat st {};
-    std::vector<std::uint8_t> bytes;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-              static_cast<std::size_t>(st.st_size) <= kMaxWaveFileBytes;
-    if (ok) {
-        // One byte more than the size seen, so a file that grew meanwhile is noticed.
-        bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        ok = ok && got <= static_cast<std::size_t>(st.st_size);
-        bytes.resize(got);
-    }
-    ::close(fd);
-    return ok && DecodeWave(bytes.data(), bytes.size(), samples);
-}
-
-void SetPlayer(Player* player) {
-    installedPlayer = player;
-}
-
-Player& CurrentPlayer() {
-    return installedPlayer != nullptr ? *installedPlayer : PulsePlayer();
-}
-
-void ConnectPlayer() {
-    if (installedPlayer == nullptr) {
-        PulsePlayer();
-    }
 }
 
 } // namespace WaveBld

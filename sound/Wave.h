@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The WAV scratch file: writing it safely, reading it back, playing it.
+// The WAV scratch file: writing it safely and playing it.
 
-#include <cstddef>
+#include "Player.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,17 +31,32 @@ public:
         std::uint32_t dataSize;
     };
 
-    // Replaces the scratch file with the header and the low 16 bits of each sample. When
-    // the file cannot be written there, it moves once to the fallback place (see
-    // SetScratchFallback); when it can be written nowhere, the sound is kept in memory, so
-    // the next play is this sound and never the old file. Each change is told once, in one
-    // line on standard error.
-    void SaveWave(const int* data, int length, int sampleRate);
-    // Starts playing the scratch file (or the sound kept in memory) and returns at once,
-    // cutting off any sound playing.
+    // Replaces the scratch file with the header and the low 16 bits of each sample, and
+    // keeps the sound in memory for PlayWave. When the file cannot be written there, it
+    // moves once to the fallback place (see SetScratchFallback); when it can be written
+    // nowhere, the sound still plays from memory. Each change is told once, in one line on
+    // standard error. dotSamples: the dot length the sound was made with, so a later sound
+    // cutting it off keeps a dot's silence between the two (0: not a Morse sound).
+    void SaveWave(const int* data, int length, int sampleRate, int dotSamples = 0);
+    // Starts playing the last sound saved and returns at once, cutting off any sound
+    // playing; silence when nothing has been saved since SetScratchFile. The file is not
+    // read back: whatever is at its path now, the sound is this program's own.
     void PlayWave();
     // Silences whatever plays; harmless when nothing does.
     void StopWave();
+};
+
+// While one lives, SaveWave keeps each sound in samples instead: the scratch file, the
+// sound a replay plays, the header f and where the file goes stay as they are. Lets a
+// caller see what a synthesis makes without changing what the program plays. One at a time.
+class SaveAside {
+public:
+    SaveAside();
+    ~SaveAside();
+    SaveAside(const SaveAside&) = delete;
+    SaveAside& operator=(const SaveAside&) = delete;
+
+    std::vector<std::int16_t> samples;
 };
 
 // The header of the last file written.
@@ -63,36 +79,5 @@ std::string FullPath(const std::string& path);
 // is left as it was. Async-signal-safe: for a handler that ends the process in the middle
 // of a save, so no half-written file is left behind.
 void RemoveSaveInFlight();
-
-inline constexpr int kHeaderBytes = 44;
-std::uint32_t DataBytes(int length); // bytes of sample data for length samples
-std::uint32_t RiffSize(int length);  // the RIFF chunk size field
-
-// The whole file image: header then samples, little-endian.
-std::vector<std::uint8_t> EncodeWave(const int* data, int length, int sampleRate);
-
-// Parses a file image of the layout SaveWave writes (16-bit mono PCM at 44.1 kHz).
-// Returns false, leaving samples empty, for anything else or anything truncated.
-bool DecodeWave(const std::uint8_t* bytes, std::size_t size, std::vector<std::int16_t>& samples);
-
-// Reads a whole regular file of at most kMaxWaveFileBytes and decodes it as DecodeWave does.
-// Returns false, leaving samples empty, for a missing, unreadable, oversized or foreign file.
-inline constexpr std::size_t kMaxWaveFileBytes = 64u << 20;
-bool ReadWaveFile(const std::string& path, std::vector<std::int16_t>& samples);
-
-// Where PlayWave and StopWave go. The default plays through the desktop's sound server
-// (PulseAudio or PipeWire); tests may install their own. Not owned; nullptr restores the
-// default.
-class Player {
-public:
-    virtual ~Player() = default;
-    virtual void Play(const std::string& path) = 0;
-    virtual void Stop() = 0;
-};
-void SetPlayer(Player* player);
-Player& CurrentPlayer();
-// Lets the default player reach the sound server now, so the first sound does not wait
-// for the connection. Returns at once; does nothing while another player is installed.
-void ConnectPlayer();
 
 } // namespace WaveBld

@@ -12,8 +12,8 @@
 #include "LogReader.h"
 #include "QtPrinters.h"
 #include "Recorder.h"
-#include "Reference.h"
 #include "Symbols.h"
+#include "Synthesised.h"
 
 #include "Morse.h"
 #include "Sound.h"
@@ -42,9 +42,9 @@ namespace BacktoneTest {
 
 using TestCommon::ReadBack;
 using TestCommon::Recorder;
-using TestCommon::Reference;
 using TestCommon::Samples;
 using TestCommon::Shown;
+using TestCommon::Synthesised;
 
 // Colour codes for expectations: k black, r red, g green.
 inline QColor Colour(char code) {
@@ -105,7 +105,7 @@ protected:
         std::string candidates = Shell::ValidChar().toStdString();
         candidates += SoundBld::kEndSignal;
         for (const char c : candidates) {
-            if (Reference(c, form->dPoint_ms, form->frequency) == samples) {
+            if (Synthesised(c, form->dPoint_ms, form->frequency) == samples) {
                 return c;
             }
         }

@@ -76,7 +76,7 @@ TEST_F(Window, EveryKeyOfTheSymbolSetPlays) {
         Type(key);
         const char symbol = key.toUpper().toLatin1();
         ASSERT_EQ(player.plays.size(), before + 1);
-        EXPECT_EQ(player.plays.back(), Reference(symbol, 80.0, 500.0)) << symbol;
+        EXPECT_EQ(player.plays.back(), Synthesised(symbol, 80.0, 500.0)) << symbol;
         EXPECT_EQ(form->inTextBox->text(), QString(QChar(symbol)));
         EXPECT_EQ(form->rndChar, symbol);
     }
@@ -148,7 +148,7 @@ TEST_F(Window, SettingsInListenModeApplyToTheNextKey) {
     form->wpmComboBox->setCurrentIndex(15); // 25 wpm
     EXPECT_EQ(form->focusWidget(), form->inTextBox);
     Type(QChar('K'));
-    EXPECT_EQ(player.plays.back(), Reference('K', 1200.0 / 25, 700.0));
+    EXPECT_EQ(player.plays.back(), Synthesised('K', 1200.0 / 25, 700.0));
 }
 
 TEST_F(Window, ListenModeAbandonsARunningExercise) {
@@ -168,7 +168,7 @@ TEST_F(Window, ListenModeAbandonsARunningExercise) {
     EXPECT_FALSE(form->btnStartStop->isVisible());
     // Keys are now played, not judged.
     Type(QChar('E'));
-    EXPECT_EQ(player.plays.back(), Reference('E', 80.0, 700.0));
+    EXPECT_EQ(player.plays.back(), Synthesised('E', 80.0, 700.0));
     EXPECT_EQ(form->totalSymb, 0);
 }
 
@@ -196,7 +196,7 @@ TEST_F(Window, ARestartThatCannotStartKeepsListenModeAndSaysWhy) {
     EXPECT_NE(told.find("cannot start"), std::string::npos) << told;
     // Listen mode goes on: keys are still played.
     Type(QChar('K'));
-    EXPECT_EQ(player.plays.back(), Reference('K', form->dPoint_ms, form->frequency));
+    EXPECT_EQ(player.plays.back(), Synthesised('K', form->dPoint_ms, form->frequency));
 }
 
 // A program file in a directory whose name is not UTF-8, started with arguments that are

@@ -181,7 +181,7 @@ TEST_F(Window, SpaceSynthesisesAnewAndOtherKeysReplayUnchanged) {
     form->wpmComboBox->setCurrentIndex(0); // 10 wpm
     EXPECT_DOUBLE_EQ(form->dPoint_ms, 120.0);
     Type(QChar(' '), Qt::Key_Space);
-    EXPECT_EQ(player.plays.back(), Reference(playing, 120.0, 700.0));
+    EXPECT_EQ(player.plays.back(), Synthesised(playing, 120.0, 700.0));
     EXPECT_EQ(form->inTextBox->text(), " ");
 
     const Samples atTen = player.plays.back();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,9 @@ using Samples = std::vector<std::int16_t>;
 
 class Recorder : public WaveBld::Player {
 public:
-    void Play(const std::string& path) override {
+    void Play(std::shared_ptr<const WaveBld::Clip> clip) override {
         events << QStringLiteral("play");
-        playedPaths << QString::fromStdString(path);
-        Samples samples;
-        WaveBld::ReadWaveFile(path, samples);
-        plays.push_back(std::move(samples));
+        plays.push_back(clip != nullptr ? clip->samples : Samples());
     }
     void Stop() override {
         events << QStringLiteral("stop");
@@ -35,8 +33,7 @@ public:
 
     int Count(const QString& event) const { return int(events.count(event)); }
 
-    QStringList events;      // "play", "stop", "wait <ms>"
-    QStringList playedPaths; // the file of each playback
+    QStringList events; // "play", "stop", "wait <ms>"
     std::vector<Samples> plays;
     int stops = 0;
 };

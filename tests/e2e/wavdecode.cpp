@@ -9,6 +9,7 @@
 
 #include "Morse.h"
 #include "Wave.h"
+#include "WaveFormat.h"
 
 #include <cstdint>
 #include <cstdlib>

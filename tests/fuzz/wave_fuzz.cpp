@@ -4,6 +4,7 @@
 // what the writer would produce for the samples read.
 
 #include "Wave.h"
+#include "WaveFormat.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -9,8 +9,9 @@
 #include "LogReader.h"
 #include "QtPrinters.h"
 #include "Recorder.h"
-#include "Reference.h"
+#include "Synthesised.h"
 #include "Wave.h"
+#include "WaveFormat.h"
 #include "mainForm.h"
 
 #include <QCheckBox>
@@ -58,7 +59,7 @@ public:
 
     // Samples a fresh synthesis of characters gives.
     static Samples Expected(const QString& characters, double dPoint_ms, int hz) {
-        return TestCommon::Reference(characters, dPoint_ms, hz);
+        return TestCommon::Synthesised(characters, dPoint_ms, hz);
     }
 
     // Sets the training set and clicks Start.

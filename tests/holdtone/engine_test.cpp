@@ -202,7 +202,8 @@ TEST_F(Window, GroupIsSynthesisedThenPausedThenPlayed) {
     w.hzComboBox->setCurrentIndex(9);   // 950 Hz
     StartWith("ABCDEF", 4);
     ASSERT_EQ(recorder.events.mid(recorder.events.size() - 2), QStringList({"wait 500", "play"}));
-    ASSERT_EQ(recorder.playedPaths.last(), QString::fromStdString(scratch));
+    ASSERT_EQ(recorder.plays.back(), Scratch())
+        << "the group played is the one in the scratch file";
     const auto played = Scratch();
     ASSERT_TRUE(!played.empty());
     ASSERT_TRUE(played == Expected(w.rndString, 48.0, 950));

@@ -9,6 +9,7 @@
 #include "ProgramInfo.h"
 #include "ScratchLocation.h"
 #include "Wave.h"
+#include "WaveFormat.h"
 #include "abtForm.h"
 
 #include <QDir>

@@ -2,8 +2,11 @@
 // Playback through the default player, heard at a private sound server's null sink.
 
 #include "Cases.h"
+#include "Cut.h"
+#include "PulsePlayer.h"
 #include "Sound.h"
 #include "Wave.h"
+#include "WaveFormat.h"
 
 #include "DiskOutput.h"
 #include "PrivateServer.h"
@@ -159,7 +162,9 @@ TEST_F(Playback, StopSilences) {
     const std::size_t last = LastOf(s, kLevel);
     EXPECT_LT(last, stopAt + kRecordingSlack) << "sound went on after the stop";
     EXPECT_LT(CountOf(s, kLevel, from), kRate);
-    EXPECT_TRUE(std::all_of(s.begin() + last + 1, s.end(), [](auto v) { return v == 0; }));
+    // A fade of at most kFadeSamples, then silence.
+    const auto tail = s.begin() + static_cast<std::ptrdiff_t>(last + 1 + WaveBld::kFadeSamples);
+    EXPECT_TRUE(std::all_of(tail, s.end(), [](auto v) { return v == 0; }));
 }
 
 TEST_F(Playback, StopWithNothingPlayingIsHarmless) {
@@ -196,26 +201,14 @@ TEST_F(Playback, NothingAskedForDuringASuspendPlaysLate) {
         out->WaitFor([&](const auto& r) { return CountOf(r, kAsked, again) == kRate / 10; }));
 }
 
-// A file that cannot be played replaces what plays with silence, and nothing breaks.
-struct BadFileCase {
-    const char* name;
-    std::vector<std::uint8_t> bytes; // empty: no file at all
-};
-
-void PrintTo(const BadFileCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class BadFile : public Playback, public ::testing::WithParamInterface<BadFileCase> {};
-
-TEST_P(BadFile, IsSilent) {
+// A play with nothing saved (a fresh scratch path) replaces what plays with silence, and
+// nothing at the path is played.
+TEST_F(Playback, PlayWithNothingSavedIsSilent) {
     constexpr std::int16_t kLevel = 2500;
     const std::size_t from = StartLong(kLevel);
-    const std::string path = *dir / "bad.wav";
-    std::filesystem::remove(path);
-    if (!GetParam().bytes.empty()) {
-        WriteBytes(path, GetParam().bytes);
-    }
+    const std::string path = *dir / "other.wav";
+    const std::vector<int> other(1000, 3000);
+    WriteBytes(path, WaveBld::EncodeWave(other.data(), 1000, 44100));
     WaveBld::SetScratchFile(path);
     WaveBld::Wave().PlayWave();
     const std::size_t playAt = out->Count();
@@ -223,28 +216,162 @@ TEST_P(BadFile, IsSilent) {
     const auto s = out->Samples();
     const std::size_t last = LastOf(s, kLevel);
     EXPECT_LT(last, playAt + kRecordingSlack);
-    EXPECT_TRUE(
-        std::all_of(s.begin() + std::max(last + 1, from), s.end(), [](auto v) { return v == 0; }));
+    EXPECT_EQ(CountOf(s, 3000, from), 0u);
 }
 
-std::vector<std::uint8_t> Truncated() {
-    const std::vector<int> samples(1000, 3000);
-    auto image = WaveBld::EncodeWave(samples.data(), 1000, 44100);
-    image.resize(1000);
-    return image;
+// ---- cuts: a sound cut off while it sounds fades, and a dot's silence follows ----
+
+// Samples of one synthesis, as the player gets them.
+std::shared_ptr<const WaveBld::Clip> Synthesised(char c, double dPoint_ms, double hz) {
+    SoundBld::Sound().SoundGen(c, dPoint_ms, hz);
+    std::vector<std::int16_t> samples;
+    EXPECT_TRUE(WaveBld::ReadWaveFile(WaveBld::ScratchFile(), samples));
+    auto clip = std::make_shared<WaveBld::Clip>();
+    clip->samples = samples;
+    clip->dotSamples = static_cast<int>(WaveBld::kSampleRate * dPoint_ms / 1000);
+    return clip;
 }
 
-std::vector<std::uint8_t> Foreign() {
-    const std::vector<int> samples(1000, 3000);
-    auto image = WaveBld::EncodeWave(samples.data(), 1000, 22050); // another rate
-    return image;
+struct Tone {
+    std::size_t first, last; // the first and last sample that is not zero
+};
+
+// Tones from index from on: runs of samples split by at least 1 ms under the level a
+// listener hears as silence.
+std::vector<Tone> Tones(const std::vector<std::int16_t>& s, std::size_t from) {
+    constexpr std::size_t kGap = kRate / 1000;
+    constexpr int kQuiet = 300;
+    std::vector<Tone> tones;
+    std::size_t quiet = kGap;
+    for (std::size_t i = from; i < s.size(); ++i) {
+        if (std::abs(s[i]) < kQuiet) {
+            ++quiet;
+            continue;
+        }
+        if (quiet >= kGap) {
+            tones.push_back({i, i});
+        }
+        quiet = 0;
+        tones.back().last = i;
+    }
+    // Widen each tone to its faint edge samples, so the silence between is measured between
+    // samples that are not zero.
+    for (Tone& t : tones) {
+        while (t.first > from && s[t.first - 1] != 0) {
+            --t.first;
+        }
+        while (t.last + 1 < s.size() && s[t.last + 1] != 0) {
+            ++t.last;
+        }
+    }
+    return tones;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BadFile,
-                         ::testing::Values(BadFileCase{"Missing", {}},
-                                           BadFileCase{"Short", {'R', 'I', 'F', 'F'}},
-                                           BadFileCase{"Truncated", Truncated()},
-                                           BadFileCase{"Foreign", Foreign()}),
-                         TestCommon::ByName());
+int LargestStep(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+    int largest = 0;
+    for (std::size_t i = from + 1; i < std::min(to, s.size()); ++i) {
+        largest = std::max(largest, std::abs(s[i] - s[i - 1]));
+    }
+    return largest;
+}
+
+// Plays clip, and next after, as a second key pressed that long after the first; returns
+// where the recording of the pair starts.
+std::size_t PlayPair(const DiskOutput& out, std::shared_ptr<const WaveBld::Clip> clip,
+                     std::shared_ptr<const WaveBld::Clip> next, std::chrono::milliseconds after) {
+    // After a long silence, so the first sound starts at once.
+    EXPECT_TRUE(out.WaitFor([](const auto& s) {
+        const auto last = std::find_if(s.rbegin(), s.rend(), [](auto v) { return v != 0; });
+        return last - s.rbegin() > static_cast<std::ptrdiff_t>(kRate / 5);
+    }));
+    WaveBld::Player& player = WaveBld::CurrentPlayer();
+    const std::size_t from = out.Count();
+    player.Play(std::move(clip));
+    std::this_thread::sleep_for(after);
+    player.Play(std::move(next));
+    return from;
+}
+
+TEST_F(Playback, ACutInsideAToneFadesAndKeepsADotOfSilence) {
+    const auto e = Synthesised('E', 80.0, 700.0); // Backtone at 15 wpm
+    const int sineStep = LargestStep(e->samples, 0, e->samples.size());
+    for (int pair = 0; pair < 4; ++pair) {
+        // 30 to 60 ms: inside the 80 ms dot.
+        const std::size_t from = PlayPair(*out, e, e, std::chrono::milliseconds(30 + 10 * pair));
+        ASSERT_TRUE(out->WaitFor([&](const auto& s) {
+            const auto tones = Tones(s, from);
+            return tones.size() >= 2 && s.size() > tones[1].last + kRate / 5;
+        })) << "pair "
+            << pair << ": no second tone";
+        const auto s = out->Samples();
+        const auto tones = Tones(s, from);
+        ASSERT_EQ(tones.size(), 2u) << "pair " << pair;
+        EXPECT_GE(tones[1].first - tones[0].last - 1, static_cast<std::size_t>(e->dotSamples))
+            << "pair " << pair << ": the silence between the two is shorter than a dot";
+        EXPECT_LE(LargestStep(s, from, s.size()), sineStep * 3 / 2) << "pair " << pair;
+        EXPECT_EQ(FindAll(s, e->samples, tones[1].first - 1).size(), 1u)
+            << "pair " << pair << ": the second sound is not heard whole";
+    }
+}
+
+TEST_F(Playback, APlayInLongSilenceIsHeardWholeAndUncut) {
+    const auto e = Synthesised('E', 80.0, 700.0);
+    WaveBld::CurrentPlayer().Play(e);
+    const std::size_t from = out->Count();
+    ASSERT_TRUE(out->WaitFor([&](const auto& s) { return !FindAll(s, e->samples, from).empty(); }))
+        << "the sound played in silence is not heard sample for sample";
+}
+
+TEST_F(Playback, StopFadesATone) {
+    const auto t = Synthesised('T', 120.0, 700.0); // a 360 ms dash
+    const int sineStep = LargestStep(t->samples, 0, t->samples.size());
+    const std::size_t from = PlayPair(*out, t, nullptr, std::chrono::milliseconds(100));
+    ASSERT_TRUE(out->WaitFor([&](const auto& s) {
+        const auto tones = Tones(s, from);
+        return tones.size() == 1 && s.size() > tones[0].last + kRate / 5;
+    }));
+    const auto s = out->Samples();
+    const auto tones = Tones(s, from);
+    ASSERT_EQ(tones.size(), 1u);
+    EXPECT_LT(tones[0].last - tones[0].first, t->samples.size() / 2) << "not stopped";
+    EXPECT_LE(LargestStep(s, from, s.size()), sineStep * 3 / 2);
+}
+
+// A server that stops answering (SIGSTOP) while sounds are asked for plays none of them when
+// it resumes; the next sound after it is heard.
+TEST_F(Playback, NothingAskedOfAStalledServerPlaysAfterItResumes) {
+    constexpr std::int16_t kAsked = 2700;
+    const std::vector<int> level(kRate / 10, kAsked);
+    server->Pause();
+    for (int key = 0; key < 20; ++key) {
+        WaveBld::Wave().SaveWave(level.data(), static_cast<int>(level.size()), 44100);
+        WaveBld::Wave().PlayWave();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // a fast typist
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(600)); // past the reply timeout
+    server->Resume();
+    const std::size_t resumedAt = out->Count();
+    ASSERT_TRUE(out->WaitForGrowth(resumedAt, kRate));
+    EXPECT_EQ(CountOf(out->Samples(), kAsked, resumedAt), 0u) << "a sound played late";
+    EXPECT_TRUE(WaitUntilPlaying()) << "no sound after the server came back";
+}
+
+TEST_F(Playback, AnIdleStreamIsCorkedAndTheNextSoundIsHeardWhole) {
+    const auto player = WaveBld::MakePulsePlayer(std::chrono::milliseconds(300));
+    WaveBld::SetPlayer(player.get());
+    const auto e = Synthesised('E', 80.0, 700.0);
+    std::size_t from = out->Count();
+    player->Play(e);
+    ASSERT_TRUE(out->WaitFor([&](const auto& s) { return !FindAll(s, e->samples, from).empty(); }));
+    const auto corked = [] {
+        return PrivateServer::Run("pactl list sink-inputs | grep -q 'Corked: yes'");
+    };
+    EXPECT_TRUE(PrivateServer::WaitFor(corked)) << "the idle stream still runs";
+    from = out->Count();
+    player->Play(e);
+    EXPECT_TRUE(out->WaitFor([&](const auto& s) { return !FindAll(s, e->samples, from).empty(); }))
+        << "the first sound after idle is not heard whole";
+    WaveBld::SetPlayer(nullptr);
+}
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Morse.h"
 #include "Sound.h"
 #include "Wave.h"
+#include "WaveFormat.h"
 
 #include "TestFiles.h"
 

@@ -4,6 +4,7 @@
 
 #include "Cases.h"
 #include "Wave.h"
+#include "WaveFormat.h"
 
 #include "TestFiles.h"
 
@@ -21,13 +22,11 @@ namespace {
 
 using Samples = std::vector<std::int16_t>;
 
-// Keeps what every play would have played, read at the call as the real player does.
+// Keeps what every play would have played.
 class RecordingPlayer : public WaveBld::Player {
 public:
-    void Play(const std::string& path) override {
-        Samples samples;
-        WaveBld::ReadWaveFile(path, samples);
-        plays.push_back(std::move(samples));
+    void Play(std::shared_ptr<const WaveBld::Clip> clip) override {
+        plays.push_back(clip != nullptr ? clip->samples : Samples());
     }
     void Stop() override {}
 
@@ -218,6 +217,52 @@ TEST_F(Unsaved, TheMessageNamesADeepWorkingDirectoryWhole) {
     ASSERT_EQ(::chdir(start.c_str()), 0);
     EXPECT_NE(told.find(" " + deep + "/plain/smb.wav "), std::string::npos) << told.substr(0, 200);
     EXPECT_EQ(Played(), Level(900));
+}
+
+// A replay plays the sound this program saved last, whatever lies at the path since: another
+// trainer sharing the scratch file, a link planted there, a FIFO.
+struct PlantCase {
+    const char* name;
+    std::function<void(const std::string& path, const TempDir& dir)> plant;
+};
+
+void PrintTo(const PlantCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Planted : public Unsaved, public ::testing::WithParamInterface<PlantCase> {};
+
+TEST_P(Planted, ReplayPlaysTheSoundSavedHere) {
+    Save(Level(1000));
+    const std::string path = WaveBld::ScratchFile();
+    ::unlink(path.c_str());
+    GetParam().plant(path, dir);
+    EXPECT_EQ(Played(), Level(1000));
+    EXPECT_EQ(Played(), Level(1000)) << "the second replay";
+}
+
+void WriteLevel(const std::string& path, std::int16_t level) {
+    const std::vector<int> other(1000, level);
+    WriteBytes(path, WaveBld::EncodeWave(other.data(), 1000, 44100));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, Planted,
+    ::testing::Values(
+        PlantCase{"AnotherProgramsSound",
+                  [](const std::string& path, const TempDir&) { WriteLevel(path, 2000); }},
+        PlantCase{"LinkToAnotherSound",
+                  [](const std::string& path, const TempDir& d) {
+                      WriteLevel(d / "other.wav", 2000);
+                      ASSERT_EQ(::symlink((d / "other.wav").c_str(), path.c_str()), 0);
+                  }},
+        PlantCase{"Fifo", [](const std::string& path,
+                             const TempDir&) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }}),
+    TestCommon::ByName());
+
+TEST_F(Unsaved, BeforeAnySaveAPlayIsSilentWhateverLiesAtThePath) {
+    WriteLevel(WaveBld::ScratchFile(), 2000);
+    EXPECT_EQ(Played(), Samples());
 }
 
 } // namespace

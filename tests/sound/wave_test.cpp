@@ -2,6 +2,7 @@
 #include "Cases.h"
 #include "Sound.h"
 #include "Wave.h"
+#include "WaveFormat.h"
 
 #include "TestFiles.h"
 
