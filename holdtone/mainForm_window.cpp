@@ -5,6 +5,7 @@
 
 #include "Accessibility.h"
 #include "Choices.h"
+#include "ComboBox.h"
 #include "ControlSetUp.h"
 #include "Controls.h"
 #include "Fonts.h"
@@ -78,7 +79,7 @@ void mainForm::InitializeComponent() {
 
     wpmComboBox = new QComboBox(this);
     SetUpComboBox(wpmComboBox, Shell::SpeedItems(kFastestWpm), 10, QRect(694, 90, 74, 28), 10.2,
-                  Completion::Popup);
+                  Completion::Suggest);
     Shell::MenuColours(wpmComboBox);
     wpmComboBox->lineEdit()->setMaxLength(kSpeedDigits);
     wpmComboBox->setAccessibleName("Speed, words per minute");

@@ -4,10 +4,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPalette>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -175,23 +173,6 @@ QString Verdict(const QString& typed, const QString& played) {
         return Spoken(played) + QStringLiteral(" right");
     }
     return Spoken(typed) + QStringLiteral(" wrong, was ") + Spoken(played);
-}
-
-void PickTypedItem(QComboBox* box) {
-    QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box, [box](const QString& typed) {
-        int named = -1;
-        int starting = 0;
-        for (int i = 0; i < box->count(); ++i) {
-            const QString item = box->itemText(i);
-            if (item.startsWith(typed)) {
-                ++starting;
-                named = item == typed ? i : named;
-            }
-        }
-        if (named >= 0 && starting == 1 && named != box->currentIndex()) {
-            box->setCurrentIndex(named);
-        }
-    });
 }
 
 void MakeReadable(QTextEdit* box) {
