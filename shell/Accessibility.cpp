@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -186,7 +187,12 @@ void MakeReadable(QTextEdit* box) {
     box->setReadOnly(true);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box->setTabChangesFocus(true);
-    box->setFocusPolicy(Qt::StrongFocus);
+    // Tab reaches the box; a click, a drag or a click on its scroll bar selects and
+    // scrolls but leaves the focus where the learner types the answers.
+    box->setFocusPolicy(Qt::TabFocus);
+    for (QScrollBar* bar : {box->verticalScrollBar(), box->horizontalScrollBar()}) {
+        bar->setFocusPolicy(Qt::NoFocus);
+    }
     QObject::connect(box, &QTextEdit::textChanged, box, [box] {
         if (box->document()->isEmpty()) {
             box->setAccessibleDescription(QString());

@@ -37,8 +37,8 @@ QString SpokenSymbol(QChar symbol);
 QString Verdict(const QString& typed, const QString& played);
 
 // A read-only box the keyboard can reach and read: enabled, caret keys move through
-// its text, Tab leaves it. Its description holds the verdicts logged into it and
-// empties with the box.
+// its text, Tab reaches and leaves it; the mouse selects in it without taking the focus. Its
+// description holds the verdicts logged into it and empties with the box.
 void MakeReadable(QTextEdit* box);
 
 // Keeps verdict in the answer log's description, so which answers were wrong is not
