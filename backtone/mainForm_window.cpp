@@ -233,8 +233,7 @@ void mainForm::InitializeComponent() {
     srcTextBox->setFrameShape(QFrame::NoFrame);
     srcTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     srcTextBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    srcTextBox->setTabChangesFocus(true);
-    Shell::SetTextColour(srcTextBox, Shell::Blue);
+    Shell::SetTextColour(srcTextBox, Shell::Blue, false);
     srcTextBox->setPlainText(validChar);
     srcTextBox->setAccessibleName(QStringLiteral("Symbols Training"));
     Shell::SetUpButton(btnDefault, QStringLiteral("Default"), QRect(41, 237, 75, 30), Shell::Blue);

@@ -40,14 +40,6 @@ constexpr int kSpeedDigits = 3;   // characters typed into the speed box
 constexpr int kFastestWpm = 250;
 constexpr int kLongestPause = 10; // tenths of a second
 
-QTextEdit* RichBox(QWidget* parent, const QRect& place, const QFont& font, const QColor& text) {
-    auto* box = new QTextEdit(parent);
-    Shell::SetUpRichTextBox(box, place, font);
-    Shell::SetTextColour(box, text);
-    Shell::KeepColoursWhenDisabled(box);
-    return box;
-}
-
 } // namespace
 
 mainForm::mainForm()
@@ -63,8 +55,10 @@ void mainForm::InitializeComponent() {
     const QFont bigCaption = MakeFont(Face::Sans, 12);
     const QFont counterCaption = MakeFont(Face::Sans, 13.8);
 
-    ctrRichTextBox =
-        RichBox(this, QRect(42, 123, 539, 320), MakeFont(Face::Mono, 16.2, true), Shell::NearBlack);
+    ctrRichTextBox = new QTextEdit(this);
+    Shell::SetUpRichTextBox(ctrRichTextBox, QRect(42, 123, 539, 320),
+                            MakeFont(Face::Mono, 16.2, true));
+    Shell::SetTextColour(ctrRichTextBox, Shell::NearBlack);
     ctrRichTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ctrRichTextBox->setAccessibleName("Answer log");
     Shell::MakeReadable(ctrRichTextBox);
@@ -114,9 +108,11 @@ void mainForm::InitializeComponent() {
     inTextBox->setAccessibleName("Answer");
     inTextBox->installEventFilter(this);
 
-    errRichTextBox =
-        RichBox(this, QRect(631, 165, 325, 55), MakeFont(Face::Mono, 13.8, true), Shell::Green);
+    errRichTextBox = new QTextEdit(this);
+    Shell::SetUpRichTextBox(errRichTextBox, QRect(631, 165, 325, 55),
+                            MakeFont(Face::Mono, 13.8, true));
     errRichTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Shell::SetTextColour(errRichTextBox, Shell::Green);
     errRichTextBox->setAccessibleName("Erroneous symbols");
     Shell::MakeReadable(errRichTextBox);
 

@@ -3,6 +3,7 @@
 
 #include "Cases.h"
 #include "Focus.h"
+#include "Looks.h"
 #include "Window.h"
 #include "abtForm.h"
 
@@ -193,6 +194,10 @@ TEST_F(Window, DisabledBoxesKeepTheirColours) {
               QColor(0, 128, 0));
     ASSERT_EQ(w.ctrRichTextBox->palette().color(QPalette::Disabled, QPalette::Base),
               w.ctrRichTextBox->palette().color(QPalette::Active, QPalette::Base));
+}
+
+TEST_F(Window, SharedControlsLookAsInTheOtherTrainer) {
+    EXPECT_EQ(TestCommon::LooksOf(*form), TestCommon::kSharedLooks);
 }
 
 TEST_F(Window, SpaceClicksStartAtOnce) {
