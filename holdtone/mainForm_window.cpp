@@ -220,9 +220,10 @@ void mainForm::InitializeComponent() {
     cbCheckBox->move(42, 479);
     connect(cbCheckBox, &QCheckBox::toggled, this, &mainForm::cbCheckBox_CheckedChanged);
 
-    timer1 = new QTimer(this);
+    components = new QObject(this);
+    timer1 = new QTimer(components);
     connect(timer1, &QTimer::timeout, this, &mainForm::timer1_Tick);
-    timer2 = new QTimer(this);
+    timer2 = new QTimer(components);
     connect(timer2, &QTimer::timeout, this, &mainForm::timer2_Tick);
 
     for (QLabel* label :
