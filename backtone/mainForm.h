@@ -15,7 +15,6 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTextEdit;
@@ -23,7 +22,8 @@ class QTimer;
 
 namespace Shell {
 class ClickLabel;
-}
+class SetTextBox;
+} // namespace Shell
 
 class mainForm : public QWidget {
 public:
@@ -94,7 +94,7 @@ public:
     QPushButton* btnCopy = nullptr;
     QPushButton* btnMove = nullptr;
     QLabel* lblTst = nullptr;
-    QPlainTextEdit* srcTextBox = nullptr;
+    Shell::SetTextBox* srcTextBox = nullptr;
     QPushButton* btnDefault = nullptr;
     QPushButton* btnClear = nullptr;
 

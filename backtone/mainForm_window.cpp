@@ -5,6 +5,7 @@
 
 #include "Accessibility.h"
 #include "Choices.h"
+#include "ComboBox.h"
 #include "ControlSetUp.h"
 #include "Controls.h"
 #include "Fonts.h"
@@ -120,7 +121,7 @@ void mainForm::InitializeComponent() {
     inTextBox->installEventFilter(this);
 
     Shell::SetUpComboBox(wpmComboBox, Shell::SpeedItems(kFastestWpm), 5, QRect(698, 125, 74, 28),
-                         10.2, Completion::Inline);
+                         10.2, Completion::Suggest);
     wpmComboBox->lineEdit()->setMaxLength(kSpeedDigits);
     Shell::MenuColours(wpmComboBox);
     wpmComboBox->setAccessibleName(QStringLiteral("Speed, words per minute"));
@@ -128,7 +129,7 @@ void mainForm::InitializeComponent() {
             &mainForm::wpmComboBox_SelectedIndexChanged);
 
     Shell::SetUpComboBox(hzComboBox, Shell::PitchItems(), 4, QRect(864, 126, 90, 28), 10.2,
-                         Completion::Inline);
+                         Completion::None);
     Shell::MenuColours(hzComboBox);
     hzComboBox->setAccessibleName(QStringLiteral("Tone"));
     connect(hzComboBox, &QComboBox::currentIndexChanged, this,
@@ -187,7 +188,7 @@ void mainForm::InitializeComponent() {
     Shell::NameCountdown(lblMin, lblT, lblSec);
 
     Shell::SetUpComboBox(timerComboBox, Shell::TimeLimitItems(), 0, QRect(105, 40, 86, 28), 10.2,
-                         Completion::Inline);
+                         Completion::None);
     timerComboBox->setAccessibleName(QStringLiteral("Time limit"));
     connect(timerComboBox, &QComboBox::currentIndexChanged, this,
             &mainForm::timerComboBox_SelectedIndexChanged);
@@ -231,8 +232,7 @@ void mainForm::InitializeComponent() {
     srcTextBox->setFrameShape(QFrame::NoFrame);
     srcTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     srcTextBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    srcTextBox->setTabChangesFocus(true);
-    Shell::SetTextColour(srcTextBox, Shell::Blue);
+    Shell::SetTextColour(srcTextBox, Shell::Blue, false);
     srcTextBox->setPlainText(validChar);
     srcTextBox->setAccessibleName(QStringLiteral("Symbols Training"));
     Shell::SetUpButton(btnDefault, QStringLiteral("Default"), QRect(41, 237, 75, 30), Shell::Blue);

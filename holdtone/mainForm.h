@@ -89,8 +89,9 @@ public:
     QLabel* lblPause = nullptr;
     QLabel* lblSpase = nullptr;
     QCheckBox* cbCheckBox = nullptr;
-    QTimer* timer1 = nullptr; // countdown, 1000 ms
-    QTimer* timer2 = nullptr; // blinking separator, 500 ms
+    QObject* components = nullptr; // owns the timers
+    QTimer* timer1 = nullptr;      // countdown, 1000 ms
+    QTimer* timer2 = nullptr;      // blinking separator, 500 ms
     QList<QWidget*> focusOrder;
 
     // Event handlers.

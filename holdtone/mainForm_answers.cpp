@@ -7,6 +7,7 @@
 #include "AnswerLog.h"
 #include "Controls.h"
 #include "Exercise.h"
+#include "Symbols.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -27,7 +28,7 @@ void mainForm::inTextBox_KeyPress(QChar k) {
         PlaySymbol();
     }
     smbTx = (k >= QChar('a') && k <= QChar('z')) ? QChar(k.unicode() - 'a' + 'A') : k;
-    if (!validChar.contains(smbTx)) {
+    if (!Shell::IsSymbol(smbTx)) {
         return;
     }
     nSymb = nSymb - 1;

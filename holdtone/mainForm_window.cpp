@@ -5,6 +5,7 @@
 
 #include "Accessibility.h"
 #include "Choices.h"
+#include "ComboBox.h"
 #include "ControlSetUp.h"
 #include "Controls.h"
 #include "Fonts.h"
@@ -38,14 +39,6 @@ constexpr int kAnswerLength = 25; // characters the answer box takes
 constexpr int kSpeedDigits = 3;   // characters typed into the speed box
 constexpr int kLongestPause = 10; // tenths of a second
 
-QTextEdit* RichBox(QWidget* parent, const QRect& place, const QFont& font, const QColor& text) {
-    auto* box = new QTextEdit(parent);
-    Shell::SetUpRichTextBox(box, place, font);
-    Shell::SetTextColour(box, text);
-    Shell::KeepColoursWhenDisabled(box);
-    return box;
-}
-
 } // namespace
 
 mainForm::mainForm()
@@ -61,8 +54,10 @@ void mainForm::InitializeComponent() {
     const QFont bigCaption = MakeFont(Face::Sans, 12);
     const QFont counterCaption = MakeFont(Face::Sans, 13.8);
 
-    ctrRichTextBox =
-        RichBox(this, QRect(42, 123, 539, 320), MakeFont(Face::Mono, 16.2, true), Shell::NearBlack);
+    ctrRichTextBox = new QTextEdit(this);
+    Shell::SetUpRichTextBox(ctrRichTextBox, QRect(42, 123, 539, 320),
+                            MakeFont(Face::Mono, 16.2, true));
+    Shell::SetTextColour(ctrRichTextBox, Shell::NearBlack);
     ctrRichTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ctrRichTextBox->setAccessibleName("Answer log");
     Shell::MakeReadable(ctrRichTextBox);
@@ -77,7 +72,7 @@ void mainForm::InitializeComponent() {
 
     wpmComboBox = new QComboBox(this);
     SetUpComboBox(wpmComboBox, Shell::SpeedItems(kFastestWpm), 10, QRect(694, 90, 74, 28), 10.2,
-                  Completion::Popup);
+                  Completion::Suggest);
     Shell::MenuColours(wpmComboBox);
     wpmComboBox->lineEdit()->setMaxLength(kSpeedDigits);
     wpmComboBox->setAccessibleName("Speed, words per minute");
@@ -112,9 +107,11 @@ void mainForm::InitializeComponent() {
     inTextBox->setAccessibleName("Answer");
     inTextBox->installEventFilter(this);
 
-    errRichTextBox =
-        RichBox(this, QRect(631, 165, 325, 55), MakeFont(Face::Mono, 13.8, true), Shell::Green);
+    errRichTextBox = new QTextEdit(this);
+    Shell::SetUpRichTextBox(errRichTextBox, QRect(631, 165, 325, 55),
+                            MakeFont(Face::Mono, 13.8, true));
     errRichTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Shell::SetTextColour(errRichTextBox, Shell::Green);
     errRichTextBox->setAccessibleName("Erroneous symbols");
     Shell::MakeReadable(errRichTextBox);
 
@@ -222,9 +219,10 @@ void mainForm::InitializeComponent() {
     cbCheckBox->move(42, 479);
     connect(cbCheckBox, &QCheckBox::toggled, this, &mainForm::cbCheckBox_CheckedChanged);
 
-    timer1 = new QTimer(this);
+    components = new QObject(this);
+    timer1 = new QTimer(components);
     connect(timer1, &QTimer::timeout, this, &mainForm::timer1_Tick);
-    timer2 = new QTimer(this);
+    timer2 = new QTimer(components);
     connect(timer2, &QTimer::timeout, this, &mainForm::timer2_Tick);
 
     for (QLabel* label :

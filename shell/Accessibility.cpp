@@ -4,13 +4,12 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPalette>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -177,23 +176,6 @@ QString Verdict(const QString& typed, const QString& played) {
     return Spoken(typed) + QStringLiteral(" wrong, was ") + Spoken(played);
 }
 
-void PickTypedItem(QComboBox* box) {
-    QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box, [box](const QString& typed) {
-        int named = -1;
-        int starting = 0;
-        for (int i = 0; i < box->count(); ++i) {
-            const QString item = box->itemText(i);
-            if (item.startsWith(typed)) {
-                ++starting;
-                named = item == typed ? i : named;
-            }
-        }
-        if (named >= 0 && starting == 1 && named != box->currentIndex()) {
-            box->setCurrentIndex(named);
-        }
-    });
-}
-
 void MakeReadable(QTextEdit* box) {
     // Looks as it did disabled: the disabled field colours become its own.
     QPalette colours = box->palette();
@@ -205,7 +187,12 @@ void MakeReadable(QTextEdit* box) {
     box->setReadOnly(true);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box->setTabChangesFocus(true);
-    box->setFocusPolicy(Qt::StrongFocus);
+    // Tab reaches the box; a click, a drag or a click on its scroll bar selects and
+    // scrolls but leaves the focus where the learner types the answers.
+    box->setFocusPolicy(Qt::TabFocus);
+    for (QScrollBar* bar : {box->verticalScrollBar(), box->horizontalScrollBar()}) {
+        bar->setFocusPolicy(Qt::NoFocus);
+    }
     QObject::connect(box, &QTextEdit::textChanged, box, [box] {
         if (box->document()->isEmpty()) {
             box->setAccessibleDescription(QString());

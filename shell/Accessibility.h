@@ -8,7 +8,6 @@
 #include <QList>
 #include <QString>
 
-class QComboBox;
 class QLabel;
 class QRadioButton;
 class QTextEdit;
@@ -38,8 +37,8 @@ QString SpokenSymbol(QChar symbol);
 QString Verdict(const QString& typed, const QString& played);
 
 // A read-only box the keyboard can reach and read: enabled, caret keys move through
-// its text, Tab leaves it. Its description holds the verdicts logged into it and
-// empties with the box.
+// its text, Tab reaches and leaves it; the mouse selects in it without taking the focus. Its
+// description holds the verdicts logged into it and empties with the box.
 void MakeReadable(QTextEdit* box);
 
 // Keeps verdict in the answer log's description, so which answers were wrong is not
@@ -55,12 +54,6 @@ void Announce(QWidget* window, const QString& text);
 // puts it (the clicked button, unless the handler moves it), in one step, so a screen
 // reader follows it.
 void ArrowKeysClick(const QList<QRadioButton*>& group);
-
-// Typing into box's field picks the item the typed text names in full: the only item
-// that starts with it and equals it ("20" among "10" to "70"), as picking it from
-// the list would. Typing that names no item, or one a longer item still starts with,
-// changes nothing.
-void PickTypedItem(QComboBox* box);
 
 // Moves the focus to the next (or previous) control of order after the one holding
 // it, skipping disabled, hidden and non-tab-stop controls and the unselected radio

@@ -3,34 +3,66 @@
 
 #include "Controls.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QTextBlock>
-#include <QTextBoundaryFinder>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 namespace Shell {
 
-void AppendUnbroken(QTextEdit* box, const QString& text, const QColor& colour) {
-    // The break rules look at neighbours, so they are applied to the whole group:
-    // its part already in the box (after the last blank) followed by text.
-    const QString shown = box->document()->lastBlock().text();
-    const qsizetype blank = shown.lastIndexOf(QChar(' '));
-    const QString before = shown.mid(blank + 1);
-    const QString group = before + text;
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, group);
-    QString joined;
-    joined.reserve(text.size() * 2);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype at = before.size() + i;
-        if (at > 0 && !group.at(at - 1).isSpace() && !group.at(at).isSpace()) {
-            breaks.setPosition(at);
-            if (breaks.isAtBoundary()) {
-                joined += kWordJoiner;
-            }
+namespace {
+
+// Where a group ends: the blank after it, or a line break put in before the next one.
+bool EndsGroup(QChar c) {
+    return c == QChar(' ') || c == QChar(QChar::LineSeparator);
+}
+
+// Position in block's text of the first group that a line of the laid-out block starts
+// inside, or -1 when every line starts at a group (or the group is longer than a line).
+int SplitGroup(const QTextBlock& block) {
+    const QTextLayout* layout = block.layout();
+    const QString text = block.text();
+    for (int i = 1; i < layout->lineCount(); ++i) {
+        const int start = layout->lineAt(i).textStart();
+        if (start == 0 || EndsGroup(text.at(start - 1))) {
+            continue;
         }
-        joined += text.at(i);
+        int group = start - 1;
+        while (group > 0 && !EndsGroup(text.at(group - 1))) {
+            --group;
+        }
+        if (group > layout->lineAt(i - 1).textStart()) {
+            return group;
+        }
     }
-    AppendColoured(box, joined, colour);
+    return -1;
+}
+
+} // namespace
+
+void AppendUnbroken(QTextEdit* box, const QString& text, const QColor& colour) {
+    AppendColoured(box, text, colour);
+    QTextDocument* log = box->document();
+    const QTextBlock block = log->lastBlock();
+    // Each pass moves one split group to the next line, and the lines after it with it.
+    // Laying out can narrow the box (its scroll bar appears): then it is checked again.
+    for (;;) {
+        const qreal width = log->textWidth();
+        log->documentLayout()->blockBoundingRect(block); // lays the block out
+        const int group = SplitGroup(block);
+        if (group >= 0) {
+            QTextCursor cursor(log);
+            cursor.setPosition(block.position() + group);
+            cursor.insertText(QString(QChar(QChar::LineSeparator)));
+        } else if (log->textWidth() == width) {
+            break;
+        }
+    }
+    QScrollBar* bar = box->verticalScrollBar();
+    bar->setValue(bar->maximum());
 }
 
 } // namespace Shell

@@ -1,30 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ControlSetUp.h"
 
-#include "Accessibility.h"
-#include "ComboItems.h"
 #include "Controls.h"
 #include "Fonts.h"
 #include "Palette.h"
 #include "ProgramInfo.h"
 
-#include <QComboBox>
-#include <QCompleter>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
-#include <algorithm>
 #include <chrono>
 
 namespace Shell {
 
 namespace {
 
-constexpr int kDropDownHeight = 210;    // px, a combo box's open list
 constexpr QSize kClientSize{1003, 561}; // px, both main windows
 constexpr double kButtonPoints = 10.2;  // pt, every button's caption
 
@@ -38,15 +31,6 @@ void SetUpLabel(QLabel* label, const QString& text, int x, int y, const QFont& f
     label->move(x, y);
 }
 
-void ShowText(QLabel* label, const QString& text) {
-    if (label->accessibleName() == label->text().trimmed()) {
-        label->setAccessibleName(text.trimmed());
-    }
-    label->setText(text);
-    FollowValue(label);
-    label->adjustSize();
-}
-
 void SetUpButton(QPushButton* button, const QString& text, const QRect& place,
                  const QColor& colour) {
     button->setFont(MakeFont(Face::Sans, kButtonPoints));
@@ -55,38 +39,6 @@ void SetUpButton(QPushButton* button, const QString& text, const QRect& place,
     button->setCursor(Qt::PointingHandCursor);
     button->setAutoDefault(true);
     button->setGeometry(QRect(place.topLeft(), button->sizeHint().expandedTo(place.size())));
-}
-
-void SetUpComboBox(QComboBox* box, const QStringList& items, int selected, const QRect& place,
-                   double points, Completion completion) {
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setFont(MakeFont(Face::Sans, points));
-    box->addItems(items);
-    box->setCurrentIndex(selected);
-    switch (completion) {
-    case Completion::None:
-        box->setCompleter(nullptr);
-        break;
-    case Completion::Inline:
-        box->completer()->setCompletionMode(QCompleter::InlineCompletion);
-        break;
-    case Completion::Popup:
-        box->completer()->setCompletionMode(QCompleter::PopupCompletion);
-        break;
-    }
-    box->setCursor(Qt::PointingHandCursor);
-    box->lineEdit()->setCursor(Qt::PointingHandCursor);
-    // Estimated from the font: asking the list for its row height would build the
-    // drop-down list before it is ever opened.
-    box->setMaxVisibleItems(std::max(1, kDropDownHeight / box->fontMetrics().height()));
-    box->setGeometry(place);
-    ShowOnlyItems(box);
-}
-
-void MenuColours(QComboBox* box) {
-    SetTextColour(box, Black);
-    SetBaseColour(box, Menu);
 }
 
 void SetUpRichTextBox(QTextEdit* box, const QRect& place, const QFont& font) {

@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// How both windows set up their controls and their frame, so that a label, a button,
-// a combo box or a read-only box looks and behaves the same in either trainer.
+// How both windows set up their controls and their frame, so that a label, a button
+// or a read-only box looks and behaves the same in either trainer.
 
 #include <QColor>
 #include <QFont>
 #include <QRect>
 #include <QString>
-#include <QStringList>
 
-class QComboBox;
 class QLabel;
 class QPushButton;
 class QTextEdit;
@@ -23,25 +21,11 @@ struct ProgramInfo;
 
 // A caption or value label at (x, y), sized to its text and named by it.
 void SetUpLabel(QLabel* label, const QString& text, int x, int y, const QFont& font);
-// Sets a caption and refits the label to it. A label named by its caption stays named
-// by it, so a screen reader also announces a warning; counters keep their role names.
-void ShowText(QLabel* label, const QString& text);
 
 // A button with colour text: at least place's size, larger when its text needs it;
 // Enter clicks it while it has the focus.
 void SetUpButton(QPushButton* button, const QString& text, const QRect& place,
                  const QColor& colour);
-
-// What typing into a combo box offers: nothing, the rest of the first matching item
-// inline, or a list of the matching items.
-enum class Completion { None, Inline, Popup };
-
-// An editable combo box whose list never changes and whose typed text never changes
-// the selection by itself; its drop-down list is kDropDownHeight px high.
-void SetUpComboBox(QComboBox* box, const QStringList& items, int selected, const QRect& place,
-                   double points, Completion completion);
-// Black text on the system's menu colour, as the speed and tone boxes show.
-void MenuColours(QComboBox* box);
 
 // A read-only, disabled box without frame whose characters carry their own colours.
 void SetUpRichTextBox(QTextEdit* box, const QRect& place, const QFont& font);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Controls.h"
 
+#include "Accessibility.h"
 #include "Letters.h"
 
 #include <QInputMethodEvent>
@@ -115,6 +116,15 @@ Typed ReadTyped(const QEvent& event) {
         return {true, QString()};
     }
     return {false, key.text()};
+}
+
+void ShowText(QLabel* label, const QString& text) {
+    if (label->accessibleName() == label->text().trimmed()) {
+        label->setAccessibleName(text.trimmed());
+    }
+    label->setText(text);
+    FollowValue(label);
+    label->adjustSize();
 }
 
 void AppendColoured(QTextEdit* box, const QString& text, const QColor& colour) {

@@ -73,6 +73,10 @@ struct Typed {
 // Reads key presses and committed input-method text.
 Typed ReadTyped(const QEvent& event);
 
+// Sets a caption and refits the label to it. A label named by its caption stays named
+// by it, so a screen reader also announces a warning; counters keep their role names.
+void ShowText(QLabel* label, const QString& text);
+
 // Appends text at the end of box in the given colour and scrolls to it.
 void AppendColoured(QTextEdit* box, const QString& text, const QColor& colour);
 

@@ -25,13 +25,4 @@ void SetBaseColour(QWidget* w, const QColor& colour) {
     w->setPalette(p);
 }
 
-void KeepColoursWhenDisabled(QWidget* w) {
-    QPalette colours = w->palette();
-    for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text,
-                      QPalette::Button, QPalette::ButtonText}) {
-        colours.setColor(QPalette::Disabled, role, colours.color(QPalette::Active, role));
-    }
-    w->setPalette(colours);
-}
-
 } // namespace Shell

@@ -30,8 +30,5 @@ inline const QColor ButtonFace{240, 240, 240};
 void SetTextColour(QWidget* w, const QColor& colour, bool whenDisabled = true);
 // Gives w its own background colour for edit fields and buttons.
 void SetBaseColour(QWidget* w, const QColor& colour);
-// Copies the enabled colours of w to its disabled state, so text and background
-// keep their colours while the control is disabled.
-void KeepColoursWhenDisabled(QWidget* w);
 
 } // namespace Shell

@@ -166,6 +166,31 @@ TEST_F(Access, TrainingSetButtonsWhileRunningReturnToTheAnswerBox) {
     }
 }
 
+// A click in the log or the error list, or on the listen display, leaves the focus in
+// the answer box: the next key is still an answer, or still plays.
+TEST_F(Access, ClickInTheLogWhileRunningLeavesTheAnswersCounting) {
+    form->errRichTextBox->setPlainText(QStringLiteral("Q"));
+    StartWith(QStringLiteral("ABC"));
+    for (QWidget* clicked : {static_cast<QWidget*>(form->ctrRichTextBox),
+                             static_cast<QWidget*>(form->errRichTextBox)}) {
+        TestCommon::ClickInWindow(clicked);
+        ASSERT_EQ(form->focusWidget(), form->inTextBox);
+        const int total = form->totalSymb;
+        QTest::keyClick(form->focusWidget(), Playing());
+        EXPECT_EQ(form->totalSymb, total + 1);
+    }
+}
+
+TEST_F(Access, ClickOnTheListenDisplayLeavesTheKeysPlaying) {
+    QTest::mouseClick(form->rbListen, Qt::LeftButton);
+    TestCommon::ClickInWindow(form.get(), QPoint(300, 300));
+    ASSERT_EQ(form->focusWidget(), form->inTextBox);
+    QTest::keyClick(form->focusWidget(), Qt::Key_C, Qt::NoModifier);
+    QTest::keyClick(form->focusWidget(), Qt::Key_D, Qt::NoModifier);
+    EXPECT_EQ(form->ctrRichTextBox->toPlainText(), QStringLiteral("C D "));
+    EXPECT_EQ(form->rndChar, 'D');
+}
+
 TEST_F(Access, CountersAndCountdownAreNamedByTheirValues) {
     EXPECT_EQ(SpokenName(form->total), QStringLiteral("Total 0"));
     EXPECT_EQ(SpokenName(form->errors), QStringLiteral("Errors 0"));

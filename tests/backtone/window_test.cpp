@@ -3,6 +3,7 @@
 
 #include "Cases.h"
 #include "Harness.h"
+#include "Looks.h"
 
 #include "abtForm.h"
 
@@ -53,6 +54,10 @@ TEST_F(Window, StartsIdleInTrainingMode) {
     EXPECT_EQ(form->btnStartStop->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
     EXPECT_TRUE(player.plays.empty());
     EXPECT_FALSE(form->timer1->isActive());
+}
+
+TEST_F(Window, SharedControlsLookAsInTheOtherTrainer) {
+    EXPECT_EQ(TestCommon::LooksOf(*form), TestCommon::kSharedLooks);
 }
 
 TEST_F(Window, EveryControlHasAnAccessibleName) {

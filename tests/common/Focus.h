@@ -42,4 +42,15 @@ inline QList<QWidget*> TabCycle(const QList<QWidget*>& parents) {
     return seen;
 }
 
+// A left click at point of w (its centre by default) as the window system delivers it:
+// to the window, which hands it to an open pop-up list first, and gives the focus as a
+// click does.
+inline void ClickInWindow(QWidget* w, QPoint point = QPoint(-1, -1)) {
+    if (point == QPoint(-1, -1)) {
+        point = w->rect().center();
+    }
+    QWidget* top = w->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(top, point));
+}
+
 } // namespace TestCommon

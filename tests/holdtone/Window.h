@@ -78,8 +78,8 @@ public:
         }
     }
 
-    // The answer log as it reads, without the invisible joiners that keep groups whole.
-    QString Log() const { return form->ctrRichTextBox->toPlainText().remove(Shell::kWordJoiner); }
+    // The answer log as it reads, without the line breaks that keep groups whole.
+    QString Log() const { return form->ctrRichTextBox->toPlainText().remove(QChar('\n')); }
 
     QTemporaryDir dir;
     Recorder recorder;

@@ -11,7 +11,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace HoldtoneTest {
@@ -53,6 +55,60 @@ TEST_F(Access, ShiftTabGoesBack) {
     ASSERT_EQ(Focused(), form->cbCheckBox);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     ASSERT_EQ(Focused(), form->pauseComboBox);
+}
+
+struct ClickCase {
+    std::string name;
+    QString where; // "log", "log_scroll_bar", "log_drag" or "error_list"
+};
+
+const ClickCase kClickCases[] = {
+    {"log", "log"},
+    {"log_scroll_bar", "log_scroll_bar"},
+    {"log_drag", "log_drag"},
+    {"error_list", "error_list"},
+};
+
+class ClicksWhileRunning : public Access, public ::testing::WithParamInterface<ClickCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, ClicksWhileRunning, ::testing::ValuesIn(kClickCases),
+                         TestCommon::ByName());
+
+// A click in the log or the error list while running leaves the focus in the answer
+// box: the next answer typed counts and brings the next group.
+TEST_P(ClicksWhileRunning, LeaveTheAnswersCounting) {
+    mainForm& w = *form;
+    w.errRichTextBox->setPlainText("Q");
+    StartWith("ABC", 3);
+    const QString where = GetParam().where;
+    QWidget* top = form.get();
+    if (where == "log") {
+        TestCommon::ClickInWindow(top, QPoint(300, 300));
+    } else if (where == "log_scroll_bar") {
+        w.ctrRichTextBox->setPlainText(QString("ABC ").repeated(300));
+        QScrollBar* bar = w.ctrRichTextBox->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible()) << "the log should scroll";
+        const int before = bar->value();
+        TestCommon::ClickInWindow(bar, QPoint(bar->width() / 2, bar->height() * 5 / 6));
+        EXPECT_NE(bar->value(), before) << "the click should scroll";
+    } else if (where == "log_drag") {
+        Type(w.rndString);
+        QWindow* window = top->windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, QPoint(44, 125));
+        QTest::mouseMove(window, QPoint(300, 140));
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(300, 140));
+        EXPECT_TRUE(w.ctrRichTextBox->textCursor().hasSelection()) << "the drag selects";
+    } else {
+        TestCommon::ClickInWindow(w.errRichTextBox);
+    }
+    ASSERT_EQ(w.focusWidget(), static_cast<QWidget*>(w.inTextBox));
+    const int total = w.totalSymb;
+    const QString played = w.rndString;
+    for (const QChar c : played) {
+        QTest::keyClick(w.focusWidget(), c.toLatin1());
+    }
+    EXPECT_EQ(w.totalSymb, total + played.size());
+    EXPECT_NE(w.rndString, QString()) << "the next group plays";
 }
 
 TEST_F(Access, CountersAndCountdownAreNamedByTheirValues) {

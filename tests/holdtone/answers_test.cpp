@@ -5,6 +5,7 @@
 #include "Window.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -385,7 +386,25 @@ const LogLinesCase kLogLinesCases[] = {
     {"all_signs", "K7/.,=", "right"},
 };
 
-class LogLines : public Window, public ::testing::WithParamInterface<LogLinesCase> {};
+class LogLines : public Window, public ::testing::WithParamInterface<LogLinesCase> {
+public:
+    // Answers sixty groups of five as the row says; the log as it should read.
+    QString FillLog() {
+        StartWith(GetParam().set, 5);
+        QString expected;
+        for (int group = 0; group < 60; ++group) {
+            QString typed = form->rndString;
+            if (GetParam().how == "wrong") {
+                for (int i = 1; i < typed.size(); i += 2) {
+                    typed[i] = typed[i] == QChar('/') ? QChar('A') : QChar('/');
+                }
+            }
+            Type(typed);
+            expected += typed + " ";
+        }
+        return expected;
+    }
+};
 
 INSTANTIATE_TEST_SUITE_P(, LogLines, ::testing::ValuesIn(kLogLinesCases), TestCommon::ByName());
 
@@ -393,19 +412,7 @@ INSTANTIATE_TEST_SUITE_P(, LogLines, ::testing::ValuesIn(kLogLinesCases), TestCo
 // that follows a group, whatever "/" and the other signs allow.
 TEST_P(LogLines, BreakOnlyBetweenGroups) {
     mainForm& w = *form;
-    StartWith(GetParam().set, 5);
-    QString expected;
-    for (int group = 0; group < 60; ++group) {
-        QString typed = w.rndString;
-        if (GetParam().how == "wrong") {
-            for (int i = 1; i < typed.size(); i += 2) {
-                typed[i] = typed[i] == QChar('/') ? QChar('A') : QChar('/');
-            }
-        }
-        Type(typed);
-        expected += typed + " ";
-    }
-    ASSERT_EQ(Log(), expected);
+    ASSERT_EQ(Log(), FillLog());
 
     QTextDocument* log = w.ctrRichTextBox->document();
     const QTextBlock block = log->firstBlock();
@@ -416,11 +423,37 @@ TEST_P(LogLines, BreakOnlyBetweenGroups) {
     for (int i = 0; i + 1 < layout->lineCount(); ++i) {
         const QTextLine line = layout->lineAt(i);
         const QString shown =
-            text.mid(line.textStart(), line.textLength()).remove(Shell::kWordJoiner);
+            text.mid(line.textStart(), line.textLength()).remove(QChar(QChar::LineSeparator));
         EXPECT_TRUE(shown.endsWith(QChar(' ')))
             << "line " << i << " ends inside a group: [" << shown.toStdString() << "]";
         EXPECT_FALSE(shown.startsWith(QChar(' ')))
             << "line " << i << ": [" << shown.toStdString() << "]";
+    }
+}
+
+// What is copied from the log, and what a screen reader reads in it, is the text that
+// shows: the symbols, the blanks after the groups and the line ends, nothing invisible.
+TEST_P(LogLines, CopyAndScreenReaderGetTheVisibleText) {
+    mainForm& w = *form;
+    const QString expected = FillLog();
+    w.ctrRichTextBox->selectAll();
+    w.ctrRichTextBox->copy();
+    const QString copied = QApplication::clipboard()->text();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w.ctrRichTextBox);
+    ASSERT_TRUE(iface && iface->textInterface());
+    QAccessibleTextInterface* read = iface->textInterface();
+    const QString spoken = read->text(0, read->characterCount());
+    for (const QString& got : {copied, spoken}) {
+        QString visible;
+        for (const QChar c : got) {
+            const bool lineEnd = c == QChar('\n') || c == QChar(QChar::LineSeparator);
+            EXPECT_TRUE(lineEnd || c == QChar(' ') || w.validChar.contains(c))
+                << "U+" << QString::number(c.unicode(), 16).toStdString();
+            if (!lineEnd) {
+                visible += c;
+            }
+        }
+        EXPECT_EQ(visible, expected);
     }
 }
 

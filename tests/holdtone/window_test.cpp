@@ -2,6 +2,8 @@
 // The window as built: starting state, item lists, focus, accessible names, the About dialog.
 
 #include "Cases.h"
+#include "Focus.h"
+#include "Looks.h"
 #include "Window.h"
 #include "abtForm.h"
 
@@ -194,6 +196,10 @@ TEST_F(Window, DisabledBoxesKeepTheirColours) {
               w.ctrRichTextBox->palette().color(QPalette::Active, QPalette::Base));
 }
 
+TEST_F(Window, SharedControlsLookAsInTheOtherTrainer) {
+    EXPECT_EQ(TestCommon::LooksOf(*form), TestCommon::kSharedLooks);
+}
+
 TEST_F(Window, SpaceClicksStartAtOnce) {
     mainForm& w = *form;
     w.activateWindow();
@@ -220,7 +226,7 @@ struct ComboCase {
     const char* name;
     QString box;
     QString typed;
-    QString leaveBy; // "tab", "click" or "return"
+    QString leaveBy; // "tab", "click", "return" or "enter" (keypad)
     QString shown;   // after leaving
 };
 
@@ -230,7 +236,13 @@ const ComboCase kComboCases[] = {
     {"speed_999_return", "wpm", "999", "return", "20"},
     {"speed_emptied_tab", "wpm", "", "tab", "20"},
     {"speed_item_30_tab", "wpm", "30", "tab", "30"},
-    {"speed_item_99_suggestions_open_return", "wpm", "99", "return", "20"},
+    {"speed_item_99_suggestions_open_return", "wpm", "99", "return", "99"},
+    {"speed_item_45_return", "wpm", "45", "return", "45"},
+    {"speed_item_45_keypad_enter", "wpm", "45", "enter", "45"},
+    {"speed_4_return", "wpm", "4", "return", "20"},
+    {"tone_item_return", "hz", "550 Hz", "return", "550 Hz"},
+    {"time_item_return", "timer", "10 min", "return", "10 min"},
+    {"pause_item_keypad_enter", "pause", "0.3 sec", "enter", "0.3 sec"},
     {"tone_99_tab", "hz", "99", "tab", "700 Hz"},
     {"time_abc_click", "timer", "abc", "click", "   OFF"},
     {"pause_9_sec_tab", "pause", "9 sec", "tab", "0.0 sec"},
@@ -273,8 +285,9 @@ TEST_P(ComboText, ShowsOnlyItsSelectionAfterLeaving) {
         }
         w.btnDefault->setFocus(Qt::MouseFocusReason);
     } else {
-        Press(Qt::Key_Return);
+        Press(c.leaveBy == "enter" ? Qt::Key_Enter : Qt::Key_Return);
     }
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(combo->currentText(), c.shown);
     // What the box shows is the selection, and the selection is what is in effect.
     const int selected = combo->currentIndex();
@@ -284,10 +297,28 @@ TEST_P(ComboText, ShowsOnlyItsSelectionAfterLeaving) {
     if (c.box == "wpm") {
         EXPECT_EQ(w.dPoint_ms, c.shown == c.typed ? 1200.0 / c.typed.toInt() : dPoint_ms);
     } else if (c.box == "hz") {
-        EXPECT_EQ(w.frequency, frequency);
+        EXPECT_EQ(w.frequency, c.shown == c.typed ? 550.0 : frequency);
     } else if (c.box == "group") {
         EXPECT_EQ(w.rnd, selected < 0 ? 0 : selected);
     }
+}
+
+// One click on Start while the speed box's suggestions are open starts the exercise,
+// and the box shows the speed in effect again.
+TEST_F(Window, OneClickOnStartWithSuggestionsOpenStarts) {
+    mainForm& w = *form;
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.wpmComboBox->setFocus(Qt::TabFocusReason);
+    w.wpmComboBox->lineEdit()->selectAll();
+    Press(Qt::Key_unknown, '4');
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "the suggestions should be open";
+    TestCommon::ClickInWindow(w.btnStartStop);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(w.flgSS, 1);
+    EXPECT_EQ(w.focusWidget(), static_cast<QWidget*>(w.inTextBox));
+    EXPECT_EQ(w.wpmComboBox->currentText(), QString("20"));
+    EXPECT_EQ(w.dPoint_ms, 60.0);
 }
 
 struct AboutDialogIsModalAndClosesOnOkCase {

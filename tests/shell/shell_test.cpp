@@ -4,6 +4,7 @@
 #include "Accessibility.h"
 #include "Cases.h"
 #include "ControlSetUp.h"
+#include "Controls.h"
 #include "Fonts.h"
 #include "Program.h"
 #include "ProgramInfo.h"
