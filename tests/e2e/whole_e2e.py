@@ -8,6 +8,12 @@ CPU. The recording of the server's null sink, read with a 100 ms buffer at the s
 the recorder loses nothing, must hold the file's tones exactly: 25 of them, each of the
 file's length, none split by a gap.
 
+When the player's copy is broken, paplay plays the same file under the same load as a
+control: whole there, the player is at fault and the run fails; broken there too, the server
+itself lost sound on this machine (a virtual machine whose host takes the CPU away from a
+real-time thread for tens of milliseconds), which no client can mend, and the run says so
+and is skipped rather than blaming the player.
+
 Usage: whole_e2e.py E2E_PLAYER
 """
 
@@ -21,7 +27,7 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from audio import busy_processes, ms, tone_runs  # noqa: E402
-from e2elib import RATE, Failure, Session, skip_unless_tools, step, wait_until  # noqa: E402
+from e2elib import RATE, SKIP, Failure, Session, skip_unless_tools, step, wait_until  # noqa: E402
 
 TEXT = "00000"
 WPM = 15
@@ -41,7 +47,7 @@ def shape(runs):
 
 
 def main(player):
-    skip_unless_tools(("pulseaudio", "pactl", "parec"))
+    skip_unless_tools(("pulseaudio", "pactl", "parec", "paplay"))
     with Session("whole", record_latency_ms=100, with_x=False) as s:
         cwd = os.path.join(s.tmp, "player")
         os.makedirs(cwd)
@@ -53,19 +59,34 @@ def main(player):
         length = len(file_samples(path))
         step(f"{TEXT!r} at {WPM} wpm: {len(expected)} tones, {length / RATE:.1f} s; four busy processes")
         busy_processes(s)
-        mark = s.recorder.count()
-        proc.stdin.write(b"play\n")
-        proc.stdin.flush()
-        proc.stdout.readline()
-        wait_until(lambda: s.recorder.count() > mark + length + RATE, length / RATE + 30,
-                   "the whole group in the recording")
-        got = tone_runs(s.recorder.samples(mark))
-        step(f"recorded {len(got)} tones, lengths ms {[round(ms(b - a)) for a, b in got]}")
-        if shape(got) != shape(expected):
-            raise Failure(f"{len(got)} tones recorded for the file's {len(expected)}; "
-                          f"lengths ms {[round(ms(b - a), 1) for a, b in got]}, "
-                          f"gaps ms {[round(ms(g), 1) for g in shape(got)[1]]}")
-    return 0
+
+        def played(start, what):
+            mark = s.recorder.count()
+            start()
+            wait_until(lambda: s.recorder.count() > mark + length + RATE, length / RATE + 30,
+                       f"the whole group {what} in the recording")
+            got = tone_runs(s.recorder.samples(mark))
+            step(f"{what}: {len(got)} tones, lengths ms {[round(ms(b - a)) for a, b in got]}")
+            return got
+
+        def play_by_player():
+            proc.stdin.write(b"play\n")
+            proc.stdin.flush()
+            proc.stdout.readline()
+
+        got = played(play_by_player, "played by the player")
+        if shape(got) == shape(expected):
+            return 0
+        broken = (f"{len(got)} tones recorded for the file's {len(expected)}; "
+                  f"lengths ms {[round(ms(b - a), 1) for a, b in got]}, "
+                  f"gaps ms {[round(ms(g), 1) for g in shape(got)[1]]}")
+        control = played(lambda: s.spawn(["paplay", path], "paplay", env=s.base_env()),
+                         "played by paplay")
+        if shape(control) == shape(expected):
+            raise Failure(broken + "; paplay played the same file whole")
+        print(f"SKIP: the server broke paplay's copy too ({len(control)} tones): sound lost "
+              f"by this machine's scheduling, not the player. The player's copy: {broken}")
+        return SKIP
 
 
 if __name__ == "__main__":
