@@ -13,9 +13,7 @@ struct Clip {
     int dotSamples = 0; // samples; 0 when the sound is no Morse
 };
 
-// Where PlayWave and StopWave go. The default plays through the desktop's sound server
-// (PulseAudio or PipeWire); tests may install their own. Not owned; nullptr restores the
-// default.
+// Where PlayWave and StopWave go (see SetPlayer in Wave.h).
 class Player {
 public:
     virtual ~Player() = default;
@@ -23,10 +21,5 @@ public:
     virtual void Play(std::shared_ptr<const Clip> clip) = 0;
     virtual void Stop() = 0;
 };
-void SetPlayer(Player* player);
-Player& CurrentPlayer();
-// Lets the default player reach the sound server now, so the first sound does not wait
-// for the connection. Returns at once; does nothing while another player is installed.
-void ConnectPlayer();
 
 } // namespace WaveBld

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Wave.h"
 
+#include "PulsePlayer.h"
 #include "WaveFormat.h"
 
 #include <algorithm>
@@ -193,6 +194,26 @@ void Wave::SaveWave(const int* data, int length, int sampleRate, int dotSamples)
     const int error = ReplaceFile(ScratchFile(), image);
     if (error != 0 && !MoveToFallback(image, error) && !std::exchange(toldUnsaved, true)) {
         Say(ScratchFile(), error, "the sound is kept in memory");
+    }
+}
+
+namespace {
+
+Player* installedPlayer = nullptr;
+
+} // namespace
+
+void SetPlayer(Player* player) {
+    installedPlayer = player;
+}
+
+Player& CurrentPlayer() {
+    return installedPlayer != nullptr ? *installedPlayer : PulsePlayer();
+}
+
+void ConnectPlayer() {
+    if (installedPlayer == nullptr) {
+        PulsePlayer();
     }
 }
 

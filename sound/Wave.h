@@ -4,6 +4,7 @@
 // The WAV scratch file: writing it safely and playing it.
 
 #include "Player.h"
+#include "WaveFormat.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,21 +16,7 @@ namespace WaveBld {
 class Wave {
 public:
     // The 44-byte RIFF/WAVE header of a 16-bit mono PCM file.
-    struct WAVHEADER {
-        char riffTag[4];
-        std::uint32_t riffSize;
-        char waveTag[4];
-        char fmtTag[4];
-        std::uint32_t fmtSize;
-        std::uint16_t audioFormat;
-        std::uint16_t channels;
-        std::uint32_t samplesPerSec;
-        std::uint32_t bytesPerSec;
-        std::uint16_t blockAlign;
-        std::uint16_t bitsPerSample;
-        char dataTag[4];
-        std::uint32_t dataSize;
-    };
+    using WAVHEADER = FileHeader;
 
     // Replaces the scratch file with the header and the low 16 bits of each sample, and
     // keeps the sound in memory for PlayWave. When the file cannot be written there, it
@@ -58,6 +45,15 @@ public:
 
     std::vector<std::int16_t> samples;
 };
+
+// Where PlayWave and StopWave go. The default plays through the desktop's sound server
+// (PulseAudio or PipeWire); tests may install their own. Not owned; nullptr restores the
+// default.
+void SetPlayer(Player* player);
+Player& CurrentPlayer();
+// Lets the default player reach the sound server now, so the first sound does not wait
+// for the connection. Returns at once; does nothing while another player is installed.
+void ConnectPlayer();
 
 // The header of the last file written.
 extern Wave::WAVHEADER f;

@@ -61,8 +61,8 @@ std::uint32_t RiffSize(int length) {
     return 36 + DataBytes(length);
 }
 
-Wave::WAVHEADER MakeHeader(int length, int sampleRate) {
-    Wave::WAVHEADER h{};
+FileHeader MakeHeader(int length, int sampleRate) {
+    FileHeader h{};
     std::memcpy(h.riffTag, "RIFF", 4);
     h.riffSize = RiffSize(length);
     std::memcpy(h.waveTag, "WAVE", 4);
@@ -83,7 +83,7 @@ std::vector<std::uint8_t> EncodeWave(const int* data, int length, int sampleRate
     if (data == nullptr || length < 0) {
         length = 0;
     }
-    const Wave::WAVHEADER h = MakeHeader(length, sampleRate);
+    const FileHeader h = MakeHeader(length, sampleRate);
     std::vector<std::uint8_t> image(kHeaderBytes + static_cast<std::size_t>(h.dataSize));
     std::uint8_t* p = image.data();
     // Field by field rather than the record's memory, so padding and host byte order never

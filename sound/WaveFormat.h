@@ -3,14 +3,29 @@
 
 // The file format of the scratch file: the header, the whole image, and reading a file back.
 
-#include "Wave.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace WaveBld {
+
+// The 44-byte RIFF/WAVE header of a 16-bit mono PCM file.
+struct FileHeader {
+    char riffTag[4];
+    std::uint32_t riffSize;
+    char waveTag[4];
+    char fmtTag[4];
+    std::uint32_t fmtSize;
+    std::uint16_t audioFormat;
+    std::uint16_t channels;
+    std::uint32_t samplesPerSec;
+    std::uint32_t bytesPerSec;
+    std::uint16_t blockAlign;
+    std::uint16_t bitsPerSample;
+    char dataTag[4];
+    std::uint32_t dataSize;
+};
 
 inline constexpr int kHeaderBytes = 44;
 std::uint32_t DataBytes(int length); // bytes of sample data for length samples
@@ -29,6 +44,6 @@ inline constexpr std::size_t kMaxWaveFileBytes = 64u << 20;
 bool ReadWaveFile(const std::string& path, std::vector<std::int16_t>& samples);
 
 // The header record of a file of length samples.
-Wave::WAVHEADER MakeHeader(int length, int sampleRate);
+FileHeader MakeHeader(int length, int sampleRate);
 
 } // namespace WaveBld
