@@ -267,6 +267,14 @@ def sink_asleep(player_exe):
 def main(backtone, player_exe, count, smoke):
     skip_unless_tools()
     print(f"sound server: {SOUND_SERVER} (E2E_SOUND_SERVER)", flush=True)
+    with Session("cuts", record_latency_ms=1, with_x=False) as s:
+        cuts(s, player_exe, 2 if smoke else 10)
+        if not smoke:
+            after_idle(s, player_exe)
+    if not smoke:
+        sink_asleep(player_exe)
+    with Session("cuts100", record_latency_ms=100, with_x=False) as s:
+        cuts(s, player_exe, 2 if smoke else 10)
     with Session("latency", record_latency_ms=1) as s:
         results = {}
         silence = not smoke
@@ -323,14 +331,7 @@ def main(backtone, player_exe, count, smoke):
               f"play p50={percentile(results['play'], 50) - ref:.1f} p95={percentile(results['play'], 95) - ref:.1f} ms, "
               f"key p50={percentile(results['key'], 50) - ref:.1f} p95={percentile(results['key'], 95) - ref:.1f} ms",
               flush=True)
-    with Session("cuts", record_latency_ms=1, with_x=False) as s:
-        cuts(s, player_exe, 2 if smoke else 10)
-        if not smoke:
-            after_idle(s, player_exe)
-    if not smoke:
-        sink_asleep(player_exe)
     with Session("whole", record_latency_ms=100, with_x=False) as s:
-        cuts(s, player_exe, 2 if smoke else 10)
         wholeness(s, player_exe, smoke)
     return 0
 
