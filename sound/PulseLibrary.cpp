@@ -5,12 +5,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,11 +40,14 @@ enum class Probe { Quick, Slow, Unknown };
 // takes. In a child it holds back nobody, and it leaves the library's files in the page
 // cache for the load in here. Unknown when the child cannot be started.
 Probe LoadInChild(std::chrono::milliseconds limit) {
+    // The environment as it is, with the library first on the preload list.
+    constexpr std::string_view kPreload = "LD_PRELOAD=";
     std::vector<std::string> env;
-    std::string preload = std::string("LD_PRELOAD=") + kSoname;
+    std::string preload = std::string(kPreload) + kSoname;
     for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "LD_PRELOAD=", 11) == 0) {
-            preload += std::string(" ") + (*e + 11);
+        if (std::string_view(*e).starts_with(kPreload)) {
+            preload += ' ';
+            preload += *e + kPreload.size();
         } else {
             env.emplace_back(*e);
         }
