@@ -52,8 +52,9 @@ struct PulseLibrary {
 #undef WAVEBLD_PULSE_POINTER
 };
 
-// Opens libpulse once for the rest of the process; nullptr when it is not installed or
-// lacks one of the functions. Safe to call from any thread; the first call does the work.
+// Opens libpulse once for the rest of the process; nullptr when it is not installed, lacks
+// one of the functions, or loads so slowly that opening it would hold the window back (a
+// child process tries it first). Safe to call from any thread; the first call does the work.
 const PulseLibrary* LoadPulseLibrary();
 
 } // namespace WaveBld

@@ -13,6 +13,12 @@ sample of the resulting sound reaches the recorder:
   key       a key sent to Backtone in listen mode by an xdotool reading commands
             from a pipe (stamp taken right before the command is written); the first
             key after start-up and one after 10 s of silence included
+Cuts: a new sound played while a dash sounds, in pairs: tones heard per pair, the largest
+sample step against the sine's own, the silence between the cut tone and the new sound.
+After idle: one E played after the stream has been idle past the player's idle release
+(30 s and a margin): its latency, and whether its first element was whole.
+Sink asleep: with the recorder stopped and module-suspend-on-idle timeout=1 loaded
+(PulseAudio only), the sink's state after the same idle time.
 Wholeness: the group "00000" at 10 wpm (25 dashes, 13 s) played three times by
 e2e_player while four processes spin, then three times by paplay; the tones counted
 at the server (null sink monitor read by parec with a 100 ms buffer).
@@ -176,9 +182,99 @@ def wholeness(s, player_exe, smoke):
           f"server, PlayWave {tones}, paplay {pa} (the file has {text.count('0') * 5})", flush=True)
 
 
+CUT_TEXT, CUT_WPM = "TT", 10  # two 360 ms dashes, a 120 ms dot
+CUT_AFTER_S = 0.15  # s into the first dash when the second play is asked for
+NAN = float("nan")
+IDLE_S = 35  # s: the player's idle release of 30 s and a margin
+
+
+def largest_step(samples):
+    return max((abs(b - a) for a, b in zip(samples, samples[1:])), default=0)
+
+
+def cuts(s, player_exe, pairs):
+    """Pairs of plays of CUT_TEXT, the second while the first dash sounds; the sink's
+    latency follows the recorder's (1 ms or 100 ms)."""
+    group = Player(s, player_exe, "cut_player", CUT_TEXT, CUT_WPM)
+    wait_until(lambda: os.path.exists(group.path), 10, "the cut's scratch file")
+    with wave.open(group.path, "rb") as w:
+        own = w.readframes(w.getnframes())
+    own = list(struct.unpack(f"<{len(own) // 2}h", own))
+    dot = RATE * 1200 // CUT_WPM // 1000
+    tones, steps, gaps = [], [], []
+    for _ in range(pairs):
+        mark = s.recorder.count()
+        group.play()
+        k = wait_until(lambda: onset_after(s.recorder, mark), 5, "the first dash")
+        wait_until(lambda: s.recorder.count() > k + int(CUT_AFTER_S * RATE), 5, "the middle of the dash")
+        group.play()
+        wait_until(lambda: s.recorder.count() > k + len(own) + RATE // 2, 10, "the end of the pair")
+        rec = s.recorder.samples(k - RATE // 100)
+        runs = tone_runs(rec)
+        tones.append(len(runs))
+        steps.append(largest_step(rec))
+        if len(runs) >= 2:
+            gaps.append((runs[1][0] - runs[0][1]) * 1000.0 / RATE)
+        wait_until(lambda: quiet_after(s.recorder, k), 5, "the end of the pair")
+    group.close()
+    print(f"cuts      recorder at {s.record_latency_ms} ms, {pairs} pairs of {CUT_TEXT!r} at {CUT_WPM} wpm, the second {CUT_AFTER_S * 1000:.0f} ms into "
+          f"the first dash: tones heard per pair {tones} (3 when whole), largest step max={max(steps)} "
+          f"(the sine's own {largest_step(own)}), silence between p50={percentile(gaps, 50) if gaps else NAN:.1f} "
+          f"min={min(gaps, default=NAN):.1f} ms (a dot is {dot * 1000.0 / RATE:.0f} ms)", flush=True)
+
+
+def after_idle(s, player_exe):
+    """One E after IDLE_S of silence: latency, and whether its element was whole."""
+    play = Player(s, player_exe, "idle_player")
+    wait_until(lambda: os.path.exists(play.path), 10, "the idle player's scratch file")
+    trial(s, play.play, "the first E")
+    time.sleep(IDLE_S)  # the idle time is what is measured here
+    mark = s.recorder.count()
+    delay = trial(s, play.play, "the E after idle")
+    with wave.open(play.path, "rb") as w:
+        own = w.readframes(w.getnframes())
+    own = list(struct.unpack(f"<{len(own) // 2}h", own))
+    want = tone_runs(own)[0]
+    got = tone_runs(s.recorder.samples(mark))
+    length = got[0][1] - got[0][0] if got else 0
+    print(f"idle      an E after {IDLE_S} s idle: {delay:.1f} ms; its element {length} of "
+          f"{want[1] - want[0]} samples ({'whole' if abs(length - (want[1] - want[0])) <= RATE // 1000 else 'NOT whole'})",
+          flush=True)
+    play.close()
+
+
+def sink_asleep(player_exe):
+    """The sink's state after IDLE_S with nothing recording and suspend-on-idle at 1 s."""
+    if SOUND_SERVER != "pulseaudio":
+        print("sink      suspend-on-idle: PulseAudio only", flush=True)
+        return
+    with Session("asleep", with_x=False) as s:
+        s.recorder.proc.kill()
+        env = s.base_env()
+        subprocess.run(["pactl", "load-module", "module-suspend-on-idle", "timeout=1"], env=env, check=True,
+                       stdout=subprocess.DEVNULL)
+        play = Player(s, player_exe, "asleep_player")
+        wait_until(lambda: os.path.exists(play.path), 10, "the scratch file")
+        play.play()
+        time.sleep(IDLE_S)  # the idle time is what is measured here
+        out = subprocess.run(["pactl", "list", "sinks", "short"], env=env, stdout=subprocess.PIPE, text=True).stdout
+        state = next((line.split()[-1] for line in out.splitlines() if "\te2e\t" in line), "?")
+        print(f"sink      after {IDLE_S} s idle, module-suspend-on-idle timeout=1: {state} (SUSPENDED expected)",
+              flush=True)
+        play.close()
+
+
 def main(backtone, player_exe, count, smoke):
     skip_unless_tools()
     print(f"sound server: {SOUND_SERVER} (E2E_SOUND_SERVER)", flush=True)
+    with Session("cuts", record_latency_ms=1, with_x=False) as s:
+        cuts(s, player_exe, 2 if smoke else 10)
+        if not smoke:
+            after_idle(s, player_exe)
+    if not smoke:
+        sink_asleep(player_exe)
+    with Session("cuts100", record_latency_ms=100, with_x=False) as s:
+        cuts(s, player_exe, 2 if smoke else 10)
     with Session("latency", record_latency_ms=1) as s:
         results = {}
         silence = not smoke

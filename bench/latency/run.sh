@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds Backtone and the bare player, then measures in the real chain (Xvfb, a null sink,
+# Builds Backtone and the bare player, then measures cuts, the first sound after the idle
+# release, the sink's sleep under suspend-on-idle, and in the real chain (Xvfb, a null sink,
 # parec) key-to-sound and play-to-sound latency (p50/p95, first sound after start-up and after
 # 10 s of silence included, paplay beside them) and counts the tones of a 13 s group played
 # under load; once on PulseAudio, then on PipeWire at real-time priority, each with its paplay.

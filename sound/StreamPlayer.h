@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The player behind PulsePlayer(), shared by the files it is split over: PulsePlayer.cpp
+// (the threads, the connection and the limits on a server that stops answering) and
+// StreamWrite.cpp (where and what to write, cuts, corking while idle).
+
+#include "Cut.h"
+#include "Player.h"
+#include "PulseLibrary.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace WaveBld {
+
+// How long a play asked for before the stream is open may wait for it: a local server
+// accepts a connection well within it, and a sound started this late is not yet heard as a
+// late answer to the key.
+inline constexpr auto kStartWindow = std::chrono::milliseconds(150);
+// How often the limits on a server that stops answering are checked.
+inline constexpr pa_usec_t kTick_us = 20 * PA_USEC_PER_MSEC;
+
+// The stream lives on libpulse's own loop thread. The caller's thread never touches libpulse
+// and never waits for it: Play and Stop leave a request in a slot and wake the loop through
+// an eventfd, so a hung or absent server cannot block the window.
+//
+// Nothing is handed to the server unless it has just answered: each request first asks for
+// the stream's timing, and the reply tells where the server reads next, so the cut can be
+// written right there, and that the server is alive. A server that does not answer gets no
+// sound to play late when it wakes up.
+class StreamPlayer final : public Player {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit StreamPlayer(std::chrono::milliseconds idleRelease);
+    ~StreamPlayer() override;
+
+    StreamPlayer(const StreamPlayer&) = delete;
+    StreamPlayer& operator=(const StreamPlayer&) = delete;
+
+    void Play(std::shared_ptr<const Clip> clip) override { Post({std::move(clip), Clock::now()}); }
+
+    void Stop() override { Post({nullptr, Clock::now()}); }
+
+private:
+    // A play, or a stop when clip is nullptr (the same as playing silence).
+    struct Request {
+        std::shared_ptr<const Clip> clip;
+        Clock::time_point asked;
+    };
+    struct Sent {
+        pa_operation* op;
+        Clock::time_point at;
+    };
+
+    void Degrade(const char* what, int error);
+
+    // ---- the starter thread, once ----
+    void StartLoop();
+
+    // ---- the caller's thread ----
+    void Post(Request request);
+    void Wake() const;
+
+    // ---- the loop thread: requests and the connection (PulsePlayer.cpp) ----
+    static void OnWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self);
+    void TakeRequest();
+    void Connect();
+    static void OnContextState(pa_context* context, void* self);
+    void OpenStream();
+    static void OnStreamState(pa_stream* stream, void* self);
+    bool Ready() const;
+
+    // ---- the loop thread: writing (StreamWrite.cpp) ----
+    void AskTiming();
+    static void OnTiming(pa_stream* stream, int success, void* self);
+    void Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us);
+    void Silence();
+    void Feed(std::size_t maxBytes);
+    static void OnWriteRequest(pa_stream*, std::size_t bytes, void* self);
+    static void OnSuspended(pa_stream* stream, void* self);
+    void ArmIdle(std::int64_t aheadSamples);
+    static void OnRetime(pa_mainloop_api*, pa_time_event*, const timeval*, void* self);
+    static void OnIdle(pa_mainloop_api*, pa_time_event*, const timeval*, void* self);
+
+    // ---- the loop thread: limits (PulsePlayer.cpp) ----
+    void Track(pa_operation* op);
+    void ArmTick(pa_usec_t delay_us = kTick_us);
+    static void OnTick(pa_mainloop_api*, pa_time_event*, const timeval*, void* self);
+    void CheckLimits();
+    void DropSoon();
+    void Drop();
+
+    const std::chrono::milliseconds idleRelease_;
+
+    // Shared between the caller's thread and the loop thread.
+    std::mutex mutex_;
+    std::optional<Request> request_;
+
+    int wakeFd_ = -1;
+    std::atomic<bool> broken_{false}; // no loop will ever take a request
+
+    // Set up by the starter thread before the loop thread starts.
+    std::thread starter_;
+    const PulseLibrary* pa_ = nullptr;
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_mainloop_api* api_ = nullptr;
+    pa_io_event* wake_ = nullptr;
+    pa_time_event* tick_ = nullptr;
+    pa_time_event* idle_ = nullptr;
+    pa_time_event* retime_ = nullptr;
+    bool running_ = false;
+
+    // The loop thread's own.
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    std::optional<Clock::time_point> connectStarted_;
+    std::optional<Request> wanted_; // waits for the server to tell where it reads
+    StreamContent content_;         // what the stream holds from the last write on
+    std::int64_t fed_ = 0;          // samples of content_ written so far
+    bool baseKnown_ = false;        // false until the server tells where content_ landed
+    bool timingAsked_ = false;
+    bool corked_ = false;
+    std::deque<Sent> sent_; // requests the server has not answered yet, oldest first
+    bool dropWanted_ = false;
+};
+
+} // namespace WaveBld

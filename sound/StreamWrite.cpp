@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where and what the player writes: a cut at the server's read index, the rest of a long
+// sound as the server asks for it, nothing while the output is suspended, a cork when idle.
+
+#include "StreamPlayer.h"
+
+#include "SampleRate.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <sys/time.h>
+
+namespace WaveBld {
+
+namespace {
+
+// A sound is handed over whole up to this length; the rest of a longer one follows as the
+// server asks for it. Stays well below the 4 MiB a server buffers per stream.
+constexpr std::size_t kWholeSamples = 16 * static_cast<std::size_t>(kSampleRate); // 16 s
+// How far ahead of the server's read index a cut is written, so it lands before the server
+// reads on.
+constexpr std::int64_t kWriteMargin = 2 * kSampleRate / 1000; // samples, 2 ms
+// A sink that will read on within this long may read past a write sent now.
+constexpr pa_usec_t kReadSoon_us = 8 * PA_USEC_PER_MSEC;
+
+} // namespace
+
+// One question in flight at a time: its answer serves whatever is wanted by then.
+void StreamPlayer::AskTiming() {
+    if (timingAsked_) {
+        return;
+    }
+    pa_operation* op = pa_->stream_update_timing_info(stream_, &StreamPlayer::OnTiming, this);
+    timingAsked_ = op != nullptr;
+    Track(op);
+}
+
+void StreamPlayer::OnTiming(pa_stream* stream, int success, void* self) {
+    auto* player = static_cast<StreamPlayer*>(self);
+    player->timingAsked_ = false;
+    const pa_timing_info* t = success ? player->pa_->stream_get_timing_info(stream) : nullptr;
+    if (t == nullptr || t->read_index_corrupt || t->write_index_corrupt) {
+        if (success && player->wanted_) {
+            player->AskTiming(); // a write or flush crossed the question: ask again
+        }
+        return;
+    }
+    constexpr std::int64_t kFrame = sizeof(std::int16_t);
+    if (!player->baseKnown_) {
+        player->content_.base = t->write_index / kFrame - player->fed_;
+        player->baseKnown_ = true;
+    }
+    if (player->wanted_) {
+        player->Serve(t->read_index / kFrame, t->sink_usec);
+    }
+}
+
+// Writes what was asked for, now that the server has told where it reads next. A sound
+// that cannot be heard in time (suspended output, a server that answered late) is dropped
+// rather than played late.
+void StreamPlayer::Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us) {
+    if (wanted_->clip != nullptr && Clock::now() > wanted_->asked + kStartWindow) {
+        wanted_.reset();
+        return;
+    }
+    if (pa_->stream_is_suspended(stream_) == 1) {
+        wanted_.reset();
+        Silence();
+        return;
+    }
+    CutPlan plan = PlanCut(content_, readIndex, kWriteMargin, wanted_->clip.get());
+    if (!plan.write) {
+        wanted_.reset();
+        return;
+    }
+    // A write at a place of its own must land before the sink reads on: when it is about
+    // to take its next block, ask again just after it has.
+    if (!plan.atReadIndex && sinkLatency_us < kReadSoon_us) {
+        timeval when{};
+        pa_->gettimeofday(&when);
+        pa_->timeval_add(&when, sinkLatency_us + kTick_us / 20);
+        api_->time_restart(retime_, &when);
+        return;
+    }
+    wanted_.reset();
+    content_ = std::move(plan.content);
+    fed_ = 0;
+    baseKnown_ = !plan.atReadIndex;
+    Feed(kWholeSamples * sizeof(std::int16_t));
+    if (corked_) {
+        corked_ = false;
+        Track(pa_->stream_cork(stream_, 0, nullptr, nullptr));
+    }
+    // Learns where the sound landed and notices a server that stops answering now.
+    AskTiming();
+    ArmIdle(content_.End() - readIndex);
+}
+
+// Drops whatever the server holds (a suspended output would play it late on resume).
+void StreamPlayer::Silence() {
+    content_ = {};
+    fed_ = 0;
+    baseKnown_ = false;
+    if (Ready()) {
+        Track(pa_->stream_flush(stream_, nullptr, nullptr));
+    }
+}
+
+// Writes up to maxBytes of what is left of the content: its start where the plan put it,
+// the rest after what was written before.
+void StreamPlayer::Feed(std::size_t maxBytes) {
+    const auto total = static_cast<std::size_t>(content_.End() - content_.base);
+    const std::size_t from = static_cast<std::size_t>(fed_);
+    const std::size_t n = std::min(total - from, maxBytes / sizeof(std::int16_t));
+    if (n == 0) {
+        return;
+    }
+    const bool first = from == 0;
+    const pa_seek_mode_t seek = !first       ? PA_SEEK_RELATIVE
+                                : baseKnown_ ? PA_SEEK_ABSOLUTE
+                                             : PA_SEEK_RELATIVE_ON_READ;
+    const std::int64_t offset =
+        first && baseKnown_ ? content_.base * static_cast<std::int64_t>(sizeof(std::int16_t)) : 0;
+    pa_->stream_write(stream_, content_.samples.data() + from, n * sizeof(std::int16_t), nullptr,
+                      offset, seek);
+    fed_ += static_cast<std::int64_t>(n);
+}
+
+void StreamPlayer::OnWriteRequest(pa_stream*, std::size_t bytes, void* self) {
+    auto* player = static_cast<StreamPlayer*>(self);
+    if (player->fed_ > 0) {
+        player->Feed(bytes);
+    }
+}
+
+// Whatever was buffered when the output was suspended would sound on resume, late.
+void StreamPlayer::OnSuspended(pa_stream* stream, void* self) {
+    auto* player = static_cast<StreamPlayer*>(self);
+    if (player->pa_->stream_is_suspended(stream) == 1) {
+        player->Silence();
+    }
+}
+
+// The stream is corked once the last sound and idleRelease_ after it have passed, so the
+// server may let the output sleep. aheadSamples: what is still to play.
+void StreamPlayer::ArmIdle(std::int64_t aheadSamples) {
+    const auto ahead_us = std::max<std::int64_t>(aheadSamples, 0) * 1'000'000 / kSampleRate;
+    timeval when{};
+    pa_->gettimeofday(&when);
+    pa_->timeval_add(&when, static_cast<pa_usec_t>(ahead_us) +
+                                std::chrono::microseconds(idleRelease_).count());
+    api_->time_restart(idle_, &when);
+}
+
+void StreamPlayer::OnRetime(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+    auto* player = static_cast<StreamPlayer*>(self);
+    if (player->wanted_ && player->Ready()) {
+        player->AskTiming();
+    }
+}
+
+void StreamPlayer::OnIdle(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+    auto* player = static_cast<StreamPlayer*>(self);
+    if (player->Ready() && !player->corked_ && !player->wanted_) {
+        player->corked_ = true;
+        player->Track(player->pa_->stream_cork(player->stream_, 1, nullptr, nullptr));
+    }
+}
+
+} // namespace WaveBld
