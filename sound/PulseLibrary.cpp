@@ -24,8 +24,9 @@ constexpr const char* kSoname = "libpulse.so.0"; // the ABI the headers describe
 
 // A first load from a cold disk may take this long ...
 constexpr auto kColdLoadLimit = std::chrono::seconds(10);
-// ... a load from the page cache no longer than this.
-constexpr auto kWarmLoadLimit = std::chrono::milliseconds(500);
+// ... a load from the page cache no longer than this, on a busy machine too: beyond it the
+// library's own constructors are slow, and the program stays silent rather than load it.
+constexpr auto kWarmLoadLimit = std::chrono::milliseconds(2000);
 // Any small program will do: the loader opens the library before the program runs.
 constexpr const char* kProbeProgram = "/bin/true";
 
