@@ -54,6 +54,7 @@ private:
     struct Request {
         std::shared_ptr<const Clip> clip;
         Clock::time_point asked;
+        bool askedAfterRead = false; // asked again once for a sink about to read on
     };
     struct Sent {
         pa_operation* op;

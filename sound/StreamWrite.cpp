@@ -74,8 +74,11 @@ void StreamPlayer::Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us) {
         return;
     }
     // A write at a place of its own must land before the sink reads on: when it is about
-    // to take its next block, ask again just after it has.
-    if (!plan.atReadIndex && sinkLatency_us < kReadSoon_us) {
+    // to take its next block, ask again just after it has. Once only: a sink whose latency
+    // always stays that short is never further from its next read, and the sound would wait
+    // until it is dropped.
+    if (!plan.atReadIndex && sinkLatency_us < kReadSoon_us && !wanted_->askedAfterRead) {
+        wanted_->askedAfterRead = true;
         timeval when{};
         pa_->gettimeofday(&when);
         pa_->timeval_add(&when, sinkLatency_us + kTick_us / 20);
