@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages a step needs, only those missing.
-# Usage: scripts/deps.sh build|test|fuzz|format|images|pipewire ...
+# Usage: scripts/deps.sh build|test|fuzz|format|images|pipewire|root ...
 #        scripts/deps.sh clang-version   prints the clang version the fuzz step installs
 # Debian 12 (bookworm) and 13 (trixie) are known; the names differ only in clang's version.
 set -euo pipefail
@@ -28,6 +28,8 @@ fuzz_pkgs=("clang-$clang" "libclang-rt-$clang-dev")
 pipewire_pkgs=(pipewire pipewire-pulse wireplumber dbus-daemon)
 format_pkgs=(clang-format git)
 image_pkgs=(librsvg2-bin imagemagick)
+# What .ci/debian-root needs on the host to make a fresh root of another release.
+root_pkgs=(debootstrap debian-archive-keyring)
 
 want=()
 for step in "$@"; do
@@ -38,6 +40,7 @@ for step in "$@"; do
     format) want+=("${format_pkgs[@]}") ;;
     images) want+=("${image_pkgs[@]}") ;;
     pipewire) want+=("${pipewire_pkgs[@]}") ;;
+    root) want+=("${root_pkgs[@]}") ;;
     *) echo "deps.sh: unknown step '$step'" >&2; exit 2 ;;
     esac
 done
