@@ -28,9 +28,6 @@
 using Shell::Completion;
 using Shell::Face;
 using Shell::MakeFont;
-using Shell::SetUpButton;
-using Shell::SetUpComboBox;
-using Shell::SetUpLabel;
 
 namespace {
 
@@ -50,179 +47,189 @@ mainForm::mainForm()
 mainForm::~mainForm() = default;
 
 void mainForm::InitializeComponent() {
-    const QFont caption = MakeFont(Face::Sans, 10.8);
-    const QFont bigCaption = MakeFont(Face::Sans, 12);
-    const QFont counterCaption = MakeFont(Face::Sans, 13.8);
-
+    // Created in stacking order, bottom first: later controls lie above earlier ones.
+    components = new QObject(this);
+    timer1 = new QTimer(components);
+    timer2 = new QTimer(components);
     ctrRichTextBox = new QTextEdit(this);
+    grComboBox = new QComboBox(this);
+    wpmComboBox = new QComboBox(this);
+    hzComboBox = new QComboBox(this);
+    srcTextBox = new Shell::SetTextBox(kSetLength, this);
+    inTextBox = new QLineEdit(this);
+    errRichTextBox = new QTextEdit(this);
+    btnCopy = new QPushButton(this);
+    btnStartStop = new QPushButton(this);
+    lblWpm = new QLabel(this);
+    label1 = new QLabel(this);
+    lblTotal = new QLabel(this);
+    total = new QLabel(this);
+    lblErrors = new QLabel(this);
+    errors = new QLabel(this);
+    lblAbout = new Shell::ClickLabel(this);
+    lblMin = new QLabel(this);
+    lblT = new QLabel(this);
+    lblSec = new QLabel(this);
+    timerComboBox = new QComboBox(this);
+    lblCT = new QLabel(this);
+    lblHz = new QLabel(this);
+    btnMove = new QPushButton(this);
+    btnDefault = new QPushButton(this);
+    lblTst = new QLabel(this);
+    lblGroup = new QLabel(this);
+    btnClear = new QPushButton(this);
+    pauseComboBox = new QComboBox(this);
+    lblPause = new QLabel(this);
+    lblSpase = new QLabel(this);
+    cbCheckBox = new QCheckBox(this);
+
+    const QFont sans10_8 = MakeFont(Face::Sans, 10.8);
+    const QFont sans12 = MakeFont(Face::Sans, 12);
+    const QFont sans13_8 = MakeFont(Face::Sans, 13.8);
+    const QFont mono16_2 = MakeFont(Face::Mono, 16.2);
+    const QFont mono22_2 = MakeFont(Face::Mono, 22.2);
+    const QFont mono13_8b = MakeFont(Face::Mono, 13.8, true);
+
     Shell::SetUpRichTextBox(ctrRichTextBox, QRect(42, 123, 539, 320),
                             MakeFont(Face::Mono, 16.2, true));
     Shell::SetTextColour(ctrRichTextBox, Shell::NearBlack);
     ctrRichTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    ctrRichTextBox->setAccessibleName("Answer log");
+    ctrRichTextBox->setAccessibleName(QStringLiteral("Answer log"));
     Shell::MakeReadable(ctrRichTextBox);
 
-    grComboBox = new QComboBox(this);
-    SetUpComboBox(grComboBox, {"Random", " 1 symb", " 2 symb", " 3 symb", " 4 symb", " 5 symb"}, -1,
-                  QRect(686, 433, 108, 30), 10.8, Completion::None);
-    grComboBox->setEditText(" Random");
-    grComboBox->setAccessibleName("Group size");
+    Shell::SetUpComboBox(grComboBox,
+                         {QStringLiteral("Random"), QStringLiteral(" 1 symb"),
+                          QStringLiteral(" 2 symb"), QStringLiteral(" 3 symb"),
+                          QStringLiteral(" 4 symb"), QStringLiteral(" 5 symb")},
+                         -1, QRect(686, 433, 108, 30), 10.8, Completion::None);
+    grComboBox->setEditText(QStringLiteral(" Random"));
+    grComboBox->setAccessibleName(QStringLiteral("Group size"));
     connect(grComboBox, &QComboBox::currentIndexChanged, this,
             &mainForm::grComboBox_SelectedIndexChanged);
 
-    wpmComboBox = new QComboBox(this);
-    SetUpComboBox(wpmComboBox, Shell::SpeedItems(kFastestWpm), 10, QRect(694, 90, 74, 28), 10.2,
-                  Completion::Suggest);
+    Shell::SetUpComboBox(wpmComboBox, Shell::SpeedItems(kFastestWpm), 10, QRect(694, 90, 74, 28),
+                         10.2, Completion::Suggest);
     Shell::MenuColours(wpmComboBox);
     wpmComboBox->lineEdit()->setMaxLength(kSpeedDigits);
-    wpmComboBox->setAccessibleName("Speed, words per minute");
+    wpmComboBox->setAccessibleName(QStringLiteral("Speed, words per minute"));
     connect(wpmComboBox, &QComboBox::currentIndexChanged, this,
             &mainForm::wpmComboBox_SelectedIndexChanged);
 
-    hzComboBox = new QComboBox(this);
-    SetUpComboBox(hzComboBox, Shell::PitchItems(), 4, QRect(800, 90, 90, 28), 10.2,
-                  Completion::None);
+    Shell::SetUpComboBox(hzComboBox, Shell::PitchItems(), 4, QRect(800, 90, 90, 28), 10.2,
+                         Completion::None);
     Shell::MenuColours(hzComboBox);
-    hzComboBox->setAccessibleName("Tone");
+    hzComboBox->setAccessibleName(QStringLiteral("Tone"));
     connect(hzComboBox, &QComboBox::currentIndexChanged, this,
             &mainForm::hzComboBox_SelectedIndexChanged);
 
-    srcTextBox = new Shell::SetTextBox(kSetLength, this);
     srcTextBox->setGeometry(631, 309, 325, 55);
-    srcTextBox->setFont(MakeFont(Face::Mono, 13.8, true));
+    srcTextBox->setFont(mono13_8b);
     srcTextBox->setFrameShape(QFrame::NoFrame);
     srcTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     srcTextBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Shell::SetTextColour(srcTextBox, Shell::Blue, false);
     srcTextBox->setPlainText(validChar);
-    srcTextBox->setAccessibleName("Training set");
+    srcTextBox->setAccessibleName(QStringLiteral("Training set"));
 
-    inTextBox = new QLineEdit(this);
+    // The answer box: each key is judged as it is typed (see eventFilter).
     inTextBox->setGeometry(209, 460, 164, 54);
     inTextBox->setFont(MakeFont(Face::Mono, 24, true));
     inTextBox->setMaxLength(kAnswerLength);
     inTextBox->setAlignment(Qt::AlignCenter);
     inTextBox->setValidator(new Shell::UpperCase(inTextBox));
     inTextBox->setEnabled(false);
-    inTextBox->setAccessibleName("Answer");
+    inTextBox->setAccessibleName(QStringLiteral("Answer"));
     inTextBox->installEventFilter(this);
 
-    errRichTextBox = new QTextEdit(this);
-    Shell::SetUpRichTextBox(errRichTextBox, QRect(631, 165, 325, 55),
-                            MakeFont(Face::Mono, 13.8, true));
+    Shell::SetUpRichTextBox(errRichTextBox, QRect(631, 165, 325, 55), mono13_8b);
     errRichTextBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Shell::SetTextColour(errRichTextBox, Shell::Green);
-    errRichTextBox->setAccessibleName("Erroneous symbols");
+    errRichTextBox->setAccessibleName(QStringLiteral("Erroneous symbols"));
     Shell::MakeReadable(errRichTextBox);
 
-    btnCopy = new QPushButton(this);
-    SetUpButton(btnCopy, "↓ Copy ↓", QRect(655, 233, 85, 30), Shell::Green);
+    Shell::SetUpButton(btnCopy, QStringLiteral("↓ Copy ↓"), QRect(655, 233, 85, 30), Shell::Green);
     btnCopy->setEnabled(false);
-    btnCopy->setAccessibleName("Copy");
+    btnCopy->setAccessibleName(QStringLiteral("Copy"));
     connect(btnCopy, &QPushButton::clicked, this, &mainForm::btnCopy_Click);
 
-    btnStartStop = new QPushButton(this);
-    SetUpButton(btnStartStop, "Start", QRect(506, 489, 75, 34), Shell::Blue);
-    btnStartStop->setFont(MakeFont(Face::Sans, 10.8));
+    Shell::SetUpButton(btnStartStop, QStringLiteral("Start"), QRect(506, 489, 75, 34), Shell::Blue);
+    btnStartStop->setFont(sans10_8);
     connect(btnStartStop, &QPushButton::clicked, this, &mainForm::btnStartStop_Click);
 
-    lblWpm = new QLabel(this);
-    SetUpLabel(lblWpm, "Wpm:", 623, 90, bigCaption);
-    label1 = new QLabel(this);
-    SetUpLabel(label1, "Erroneous Symbols", 704, 129, caption);
-    lblTotal = new QLabel(this);
-    SetUpLabel(lblTotal, "Total:", 100, 87, counterCaption);
-    total = new QLabel(this);
-    SetUpLabel(total, "0", 168, 86, MakeFont(Face::Mono, 16.2));
+    Shell::SetUpLabel(lblWpm, QStringLiteral("Wpm:"), 623, 90, sans12);
+    Shell::SetUpLabel(label1, QStringLiteral("Erroneous Symbols"), 704, 129, sans10_8);
+    Shell::SetUpLabel(lblTotal, QStringLiteral("Total:"), 100, 87, sans13_8);
+    Shell::SetUpLabel(total, QStringLiteral("0"), 168, 86, mono16_2);
     Shell::SetTextColour(total, Shell::Blue, false);
-    Shell::NameByValue(total, "Total");
-    lblErrors = new QLabel(this);
-    SetUpLabel(lblErrors, "Errors:", 437, 86, counterCaption);
-    errors = new QLabel(this);
-    SetUpLabel(errors, "0", 517, 85, MakeFont(Face::Mono, 16.2));
+    Shell::NameByValue(total, QStringLiteral("Total"));
+    Shell::SetUpLabel(lblErrors, QStringLiteral("Errors:"), 437, 86, sans13_8);
+    Shell::SetUpLabel(errors, QStringLiteral("0"), 517, 85, mono16_2);
     Shell::SetTextColour(errors, Shell::DarkRed, false);
-    Shell::NameByValue(errors, "Errors");
+    Shell::NameByValue(errors, QStringLiteral("Errors"));
 
-    lblAbout = new Shell::ClickLabel(this);
-    Shell::SetUpAboutLabel(lblAbout, QRect(959, 6, 31, 32), MakeFont(Face::Sans, 16.2), "About");
+    Shell::SetUpAboutLabel(lblAbout, QRect(959, 6, 31, 32), MakeFont(Face::Sans, 16.2),
+                           QStringLiteral("About"));
     connect(lblAbout, &Shell::ClickLabel::clicked, this, &mainForm::lblAbout_Click);
 
-    lblMin = new QLabel(this);
-    SetUpLabel(lblMin, "00", 242, 30, MakeFont(Face::Mono, 22.2));
+    // Two digits wide: the colon the countdown appends to the minutes stays hidden,
+    // and the separator lblT alone shows (and blinks) the colon.
+    Shell::SetUpLabel(lblMin, QStringLiteral("00"), 242, 30, mono22_2);
     Shell::SetTextColour(lblMin, Shell::Black, false);
-    // The countdown writes the minutes with a colon after them; the label keeps the
-    // width of two digits so that only the blinking separator lblT shows a colon.
-    lblMin->setFixedSize(lblMin->fontMetrics().horizontalAdvance("00"), lblMin->height());
-    lblT = new QLabel(this);
-    SetUpLabel(lblT, ":", 294, 27, MakeFont(Face::Mono, 22.2, true));
+    lblMin->setFixedSize(lblMin->fontMetrics().horizontalAdvance(QStringLiteral("00")),
+                         lblMin->height());
+    Shell::SetUpLabel(lblT, QStringLiteral(":"), 294, 27, MakeFont(Face::Mono, 22.2, true));
     Shell::SetTextColour(lblT, Shell::Black, false);
-    lblSec = new QLabel(this);
-    SetUpLabel(lblSec, "00", 321, 29, MakeFont(Face::Mono, 22.2));
+    Shell::SetUpLabel(lblSec, QStringLiteral("00"), 321, 29, mono22_2);
     Shell::SetTextColour(lblSec, Shell::Black, false);
     Shell::NameCountdown(lblMin, lblT, lblSec);
 
-    timerComboBox = new QComboBox(this);
-    SetUpComboBox(timerComboBox, Shell::TimeLimitItems(), 0, QRect(88, 39, 86, 28), 10.2,
-                  Completion::None);
-    timerComboBox->setAccessibleName("Time limit");
+    Shell::SetUpComboBox(timerComboBox, Shell::TimeLimitItems(), 0, QRect(88, 39, 86, 28), 10.2,
+                         Completion::None);
+    timerComboBox->setAccessibleName(QStringLiteral("Time limit"));
     connect(timerComboBox, &QComboBox::currentIndexChanged, this,
             &mainForm::timerComboBox_SelectedIndexChanged);
 
-    lblCT = new QLabel(this);
-    SetUpLabel(lblCT, "Time:", 23, 42, bigCaption);
-    lblHz = new QLabel(this);
-    SetUpLabel(lblHz, "tone", 897, 92, bigCaption);
+    Shell::SetUpLabel(lblCT, QStringLiteral("Time:"), 23, 42, sans12);
+    Shell::SetUpLabel(lblHz, QStringLiteral("tone"), 897, 92, sans12);
 
-    btnMove = new QPushButton(this);
-    SetUpButton(btnMove, "↓ Move ↓", QRect(831, 233, 87, 30), Shell::Maroon);
+    Shell::SetUpButton(btnMove, QStringLiteral("↓ Move ↓"), QRect(831, 233, 87, 30), Shell::Maroon);
     btnMove->setEnabled(false);
-    btnMove->setAccessibleName("Move");
+    btnMove->setAccessibleName(QStringLiteral("Move"));
     connect(btnMove, &QPushButton::clicked, this, &mainForm::btnMove_Click);
 
-    btnDefault = new QPushButton(this);
-    SetUpButton(btnDefault, "Default", QRect(659, 374, 75, 30), Shell::Blue);
-    btnDefault->setAccessibleName("Default");
+    Shell::SetUpButton(btnDefault, QStringLiteral("Default"), QRect(659, 374, 75, 30), Shell::Blue);
+    btnDefault->setAccessibleName(QStringLiteral("Default"));
     connect(btnDefault, &QPushButton::clicked, this, &mainForm::btnDefault_Click);
 
-    lblTst = new QLabel(this);
-    SetUpLabel(lblTst, "   Symbols Training", 704, 276, caption);
-    lblGroup = new QLabel(this);
-    SetUpLabel(lblGroup, "Group", 612, 435, bigCaption);
+    Shell::SetUpLabel(lblTst, QStringLiteral("   Symbols Training"), 704, 276, sans10_8);
+    Shell::SetUpLabel(lblGroup, QStringLiteral("Group"), 612, 435, sans12);
 
-    btnClear = new QPushButton(this);
-    SetUpButton(btnClear, "Clear", QRect(859, 374, 75, 30), Shell::Red);
-    btnClear->setAccessibleName("Clear");
+    Shell::SetUpButton(btnClear, QStringLiteral("Clear"), QRect(859, 374, 75, 30), Shell::Red);
+    btnClear->setAccessibleName(QStringLiteral("Clear"));
     connect(btnClear, &QPushButton::clicked, this, &mainForm::btnClear_Click);
 
-    pauseComboBox = new QComboBox(this);
     QStringList pauses;
     for (int tenths = 0; tenths <= kLongestPause; ++tenths) {
-        pauses << QString::number(tenths / 10.0, 'f', 1) + " sec";
+        pauses << QString::number(tenths / 10.0, 'f', 1) + QStringLiteral(" sec");
     }
-    SetUpComboBox(pauseComboBox, pauses, 0, QRect(816, 434, 90, 28), 10.2, Completion::None);
-    pauseComboBox->setAccessibleName("Pause");
+    Shell::SetUpComboBox(pauseComboBox, pauses, 0, QRect(816, 434, 90, 28), 10.2, Completion::None);
+    pauseComboBox->setAccessibleName(QStringLiteral("Pause"));
     connect(pauseComboBox, &QComboBox::currentIndexChanged, this,
             &mainForm::pauseComboBox_SelectedIndexChanged);
 
-    lblPause = new QLabel(this);
-    SetUpLabel(lblPause, "pause", 912, 436, caption);
-    lblSpase = new QLabel(this);
-    SetUpLabel(lblSpase, "Space - Repeat sound", 190, 521, caption);
+    Shell::SetUpLabel(lblPause, QStringLiteral("pause"), 912, 436, sans10_8);
+    Shell::SetUpLabel(lblSpase, QStringLiteral("Space - Repeat sound"), 190, 521, sans10_8);
     lblSpase->setVisible(false);
 
-    cbCheckBox = new QCheckBox(this);
-    cbCheckBox->setFont(caption);
-    cbCheckBox->setText("Auto");
+    cbCheckBox->setFont(sans10_8);
+    cbCheckBox->setText(QStringLiteral("Auto"));
     cbCheckBox->setChecked(true);
-    cbCheckBox->setAccessibleName("Auto");
+    cbCheckBox->setAccessibleName(QStringLiteral("Auto"));
     cbCheckBox->adjustSize();
     cbCheckBox->move(42, 479);
     connect(cbCheckBox, &QCheckBox::toggled, this, &mainForm::cbCheckBox_CheckedChanged);
 
-    components = new QObject(this);
-    timer1 = new QTimer(components);
     connect(timer1, &QTimer::timeout, this, &mainForm::timer1_Tick);
-    timer2 = new QTimer(components);
     connect(timer2, &QTimer::timeout, this, &mainForm::timer2_Tick);
 
     for (QLabel* label :
@@ -230,13 +237,15 @@ void mainForm::InitializeComponent() {
           lblMin, lblT, lblSec, lblCT, lblHz, lblTst, lblGroup, lblPause, lblSpase}) {
         label->setFocusPolicy(Qt::NoFocus);
     }
-    Shell::LinkCaption(lblWpm, wpmComboBox, "Speed, words per minute");
-    Shell::LinkCaption(lblHz, hzComboBox, "Tone pitch");
-    Shell::LinkCaption(lblCT, timerComboBox, "Time limit");
-    Shell::LinkCaption(lblGroup, grComboBox, "Symbols in each group");
-    Shell::LinkCaption(lblPause, pauseComboBox, "Pause before each group");
+    Shell::LinkCaption(lblWpm, wpmComboBox, QStringLiteral("Speed, words per minute"));
+    Shell::LinkCaption(lblHz, hzComboBox, QStringLiteral("Tone pitch"));
+    Shell::LinkCaption(lblCT, timerComboBox, QStringLiteral("Time limit"));
+    Shell::LinkCaption(lblGroup, grComboBox, QStringLiteral("Symbols in each group"));
+    Shell::LinkCaption(lblPause, pauseComboBox, QStringLiteral("Pause before each group"));
     Shell::LinkCaption(label1, errRichTextBox);
     Shell::LinkCaption(lblTst, srcTextBox);
+
+    // Focus order; disabled and hidden controls are skipped.
     focusOrder = {btnStartStop, grComboBox, wpmComboBox,    hzComboBox,     btnCopy,
                   srcTextBox,   inTextBox,  ctrRichTextBox, errRichTextBox, timerComboBox,
                   btnMove,      btnDefault, btnClear,       pauseComboBox,  cbCheckBox};
