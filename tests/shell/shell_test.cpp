@@ -8,17 +8,11 @@
 #include "Fonts.h"
 #include "Program.h"
 #include "ProgramInfo.h"
-#include "ScratchLocation.h"
-#include "Wave.h"
-#include "WaveFormat.h"
 #include "abtForm.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <gtest/gtest.h>
 
@@ -211,13 +205,6 @@ TEST(ValueNames, FollowTheShownValue) {
     ASSERT_EQ(caption.accessibleName(), QString("Later:")); // a caption still follows its text
 }
 
-TEST(Program, PrepareApplicationSetsScratchFile) {
-    Shell::PrepareApplication(*qApp, Shell::HoldtoneInfo());
-    ASSERT_EQ(WaveBld::ScratchFile(), std::string("mem.wav"));
-    ASSERT_EQ(QApplication::applicationName(), QString("holdtone"));
-    ASSERT_TRUE(!QApplication::windowIcon().isNull());
-}
-
 // Both programs' icons decode whole: one 256 x 256 picture in colour.
 TEST(Program, IconsDecodeAtFullSize) {
     for (const Shell::ProgramInfo* info : {&Shell::HoldtoneInfo(), &Shell::BacktoneInfo()}) {
@@ -225,27 +212,6 @@ TEST(Program, IconsDecodeAtFullSize) {
         EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(256, 256)}) << info->name.toStdString();
         EXPECT_FALSE(icon.pixmap(QSize(256, 256)).toImage().allGray()) << info->name.toStdString();
     }
-}
-
-// Started in a directory that takes no file (here /proc): the sound goes to the per-user
-// cache directory.
-TEST(Program, UnwritableWorkingDirectoryFallsBackToTheCache) {
-    QTemporaryDir cache;
-    ASSERT_TRUE(cache.isValid());
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
-    const QString home = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(QStringLiteral("/proc")));
-    Shell::PrepareApplication(*qApp, Shell::BacktoneInfo());
-    const std::vector<int> samples(441, 1000);
-    WaveBld::Wave().SaveWave(samples.data(), static_cast<int>(samples.size()), 44100);
-    QDir::setCurrent(home);
-    qunsetenv("XDG_CACHE_HOME");
-    const QString expected = cache.filePath(QStringLiteral("backtone/smb.wav"));
-    EXPECT_EQ(QString::fromStdString(WaveBld::ScratchFile()), expected);
-    std::vector<std::int16_t> kept;
-    EXPECT_TRUE(WaveBld::ReadWaveFile(expected.toStdString(), kept));
-    EXPECT_EQ(kept.size(), samples.size());
-    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/smb.wav")));
 }
 
 } // namespace

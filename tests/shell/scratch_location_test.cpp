@@ -1,24 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where each start of a trainer puts its scratch file: the working directory from a
-// terminal, the per-user cache directory when its desktop entry starts it, and what the
-// user is told when that directory cannot be had.
+// terminal, the per-user cache directory when its desktop entry starts it or the working
+// directory takes no file, and what the user is told when that directory cannot be had.
 
 #include "Cases.h"
+#include "Program.h"
 #include "ProgramInfo.h"
 #include "ScratchLocation.h"
 #include "Wave.h"
+#include "WaveFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -248,5 +253,33 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Starts, ScratchPathTest, ::testing::ValuesIn(kCases),
                          TestCommon::ByName());
+
+TEST(Program, PrepareApplicationSetsScratchFile) {
+    Shell::PrepareApplication(*qApp, Shell::HoldtoneInfo());
+    ASSERT_EQ(WaveBld::ScratchFile(), std::string("mem.wav"));
+    ASSERT_EQ(QApplication::applicationName(), QString("holdtone"));
+    ASSERT_TRUE(!QApplication::windowIcon().isNull());
+}
+
+// Started in a directory that takes no file (here /proc): the sound goes to the per-user
+// cache directory.
+TEST(Program, UnwritableWorkingDirectoryFallsBackToTheCache) {
+    QTemporaryDir cache;
+    ASSERT_TRUE(cache.isValid());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    const QString home = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QStringLiteral("/proc")));
+    Shell::PrepareApplication(*qApp, Shell::BacktoneInfo());
+    const std::vector<int> samples(441, 1000);
+    WaveBld::Wave().SaveWave(samples.data(), static_cast<int>(samples.size()), 44100);
+    QDir::setCurrent(home);
+    qunsetenv("XDG_CACHE_HOME");
+    const QString expected = cache.filePath(QStringLiteral("backtone/smb.wav"));
+    EXPECT_EQ(QString::fromStdString(WaveBld::ScratchFile()), expected);
+    std::vector<std::int16_t> kept;
+    EXPECT_TRUE(WaveBld::ReadWaveFile(expected.toStdString(), kept));
+    EXPECT_EQ(kept.size(), samples.size());
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/smb.wav")));
+}
 
 } // namespace
