@@ -58,7 +58,6 @@ StreamPlayer::~StreamPlayer() {
         api_->io_free(wake_);
         api_->time_free(tick_);
         api_->time_free(idle_);
-        api_->time_free(retime_);
     }
     if (loop_ != nullptr) {
         pa_->threaded_mainloop_free(loop_);
@@ -88,7 +87,6 @@ void StreamPlayer::StartLoop() {
     wake_ = api_->io_new(api_, wakeFd_, PA_IO_EVENT_INPUT, &StreamPlayer::OnWake, this);
     tick_ = api_->time_new(api_, nullptr, &StreamPlayer::OnTick, this);
     idle_ = api_->time_new(api_, nullptr, &StreamPlayer::OnIdle, this);
-    retime_ = api_->time_new(api_, nullptr, &StreamPlayer::OnRetime, this);
     if (pa_->threaded_mainloop_start(loop_) < 0) {
         Degrade("cannot start the sound thread", EAGAIN);
         return;
@@ -290,7 +288,6 @@ void StreamPlayer::Drop() {
     }
     sent_.clear();
     api_->time_restart(idle_, nullptr);
-    api_->time_restart(retime_, nullptr);
     if (stream_ != nullptr) {
         pa_->stream_set_state_callback(stream_, nullptr, nullptr);
         pa_->stream_set_write_callback(stream_, nullptr, nullptr);

@@ -54,7 +54,6 @@ private:
     struct Request {
         std::shared_ptr<const Clip> clip;
         Clock::time_point asked;
-        bool askedAfterRead = false; // asked again once for a sink about to read on
     };
     struct Sent {
         pa_operation* op;
@@ -88,7 +87,6 @@ private:
     static void OnWriteRequest(pa_stream*, std::size_t bytes, void* self);
     static void OnSuspended(pa_stream* stream, void* self);
     void ArmIdle(std::int64_t aheadSamples);
-    static void OnRetime(pa_mainloop_api*, pa_time_event*, const timeval*, void* self);
     static void OnIdle(pa_mainloop_api*, pa_time_event*, const timeval*, void* self);
 
     // ---- the loop thread: limits (PulsePlayer.cpp) ----
@@ -116,7 +114,6 @@ private:
     pa_io_event* wake_ = nullptr;
     pa_time_event* tick_ = nullptr;
     pa_time_event* idle_ = nullptr;
-    pa_time_event* retime_ = nullptr;
     bool running_ = false;
 
     // The loop thread's own.

@@ -17,11 +17,15 @@ namespace {
 // A sound is handed over whole up to this length; the rest of a longer one follows as the
 // server asks for it. Stays well below the 4 MiB a server buffers per stream.
 constexpr std::size_t kWholeSamples = 16 * static_cast<std::size_t>(kSampleRate); // 16 s
-// How far ahead of the server's read index a cut is written, so it lands before the server
-// reads on.
+// How far ahead of the server's read index a write of its own place goes. A sink with a long
+// buffer reads it in long blocks and takes back what it has read but not yet played, so a
+// write just ahead of the read index is heard from there on.
 constexpr std::int64_t kWriteMargin = 2 * kSampleRate / 1000; // samples, 2 ms
-// A sink that will read on within this long may read past a write sent now.
-constexpr pa_usec_t kReadSoon_us = 8 * PA_USEC_PER_MSEC;
+// A sink whose latency is shorter than this, or not told (a PipeWire server says 0), reads
+// short blocks at any moment and keeps what it has read: a write goes further ahead, past
+// the blocks the sink may read while the write is on its way.
+constexpr pa_usec_t kShortLatency_us = 8 * PA_USEC_PER_MSEC;
+constexpr std::int64_t kShortLatencyMargin = kWriteMargin + 8 * kSampleRate / 1000; // samples
 
 } // namespace
 
@@ -68,24 +72,13 @@ void StreamPlayer::Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us) {
         Silence();
         return;
     }
-    CutPlan plan = PlanCut(content_, readIndex, kWriteMargin, wanted_->clip.get());
-    if (!plan.write) {
-        wanted_.reset();
-        return;
-    }
-    // A write at a place of its own must land before the sink reads on: when it is about
-    // to take its next block, ask again just after it has. Once only: a sink whose latency
-    // always stays that short is never further from its next read, and the sound would wait
-    // until it is dropped.
-    if (!plan.atReadIndex && sinkLatency_us < kReadSoon_us && !wanted_->askedAfterRead) {
-        wanted_->askedAfterRead = true;
-        timeval when{};
-        pa_->gettimeofday(&when);
-        pa_->timeval_add(&when, sinkLatency_us + kTick_us / 20);
-        api_->time_restart(retime_, &when);
-        return;
-    }
+    const std::int64_t margin =
+        sinkLatency_us < kShortLatency_us ? kShortLatencyMargin : kWriteMargin;
+    CutPlan plan = PlanCut(content_, readIndex, margin, wanted_->clip.get());
     wanted_.reset();
+    if (!plan.write) {
+        return;
+    }
     content_ = std::move(plan.content);
     fed_ = 0;
     baseKnown_ = !plan.atReadIndex;
@@ -153,13 +146,6 @@ void StreamPlayer::ArmIdle(std::int64_t aheadSamples) {
     pa_->timeval_add(&when, static_cast<pa_usec_t>(ahead_us) +
                                 std::chrono::microseconds(idleRelease_).count());
     api_->time_restart(idle_, &when);
-}
-
-void StreamPlayer::OnRetime(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
-    auto* player = static_cast<StreamPlayer*>(self);
-    if (player->wanted_ && player->Ready()) {
-        player->AskTiming();
-    }
 }
 
 void StreamPlayer::OnIdle(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {

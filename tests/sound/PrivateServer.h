@@ -4,8 +4,8 @@
 // A PulseAudio server of the test's own, with one null sink of the library's format, and a
 // recording of that sink's monitor in a file (parec, raw native 16-bit mono). The sink
 // passes samples through unchanged, so the recording holds, sample for sample, what the
-// server played. The recorder keeps 100 ms buffered at the server, so a slow test process
-// loses nothing. Every process started here ends with the object.
+// server played. The recorder keeps 100 ms buffered at the server unless told otherwise, so
+// a slow test process loses nothing. Every process started here ends with the object.
 
 #include "SampleRate.h"
 
@@ -51,8 +51,9 @@ public:
         return true;
     }
 
-    // Starts the server on socket and the recorder into dir/out.raw; check Up() after.
-    PrivateServer(const TempDir& dir, std::string socket)
+    // Starts the server on socket and the recorder into dir/out.raw; check Up() after. The
+    // sink's latency follows the recorder's: at 1 ms it reads blocks of a few milliseconds.
+    PrivateServer(const TempDir& dir, std::string socket, int recordLatency_ms = 100)
         : socket_(std::move(socket)), out(dir / "out.raw") {
         UseSocket(dir, socket_);
         server_ = Spawn(
@@ -65,10 +66,11 @@ public:
         if (!WaitFor([] { return Run("pactl info >/dev/null 2>&1"); })) {
             return;
         }
-        recorder_ = Spawn({"parec", "-d", std::string(kSink) + ".monitor", "--raw",
-                           "--format=s16ne", "--channels=1",
-                           "--rate=" + std::to_string(WaveBld::kSampleRate), "--latency-msec=100"},
-                          dir / "out.raw", dir / "parec.log");
+        recorder_ =
+            Spawn({"parec", "-d", std::string(kSink) + ".monitor", "--raw", "--format=s16ne",
+                   "--channels=1", "--rate=" + std::to_string(WaveBld::kSampleRate),
+                   "--latency-msec=" + std::to_string(recordLatency_ms)},
+                  dir / "out.raw", dir / "parec.log");
         up_ = out.WaitFor([](const auto& s) { return s.size() > 4410; });
     }
 

@@ -35,10 +35,13 @@ struct ServerSetup {
 
 class Playback : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { StartServer(100); }
+
+    static void StartServer(int recordLatency_ms) {
         static ServerSetup setup;
         if (!setup.server && PrivateServer::ToolsPresent()) {
-            setup.server = std::make_unique<PrivateServer>(setup.dir, setup.dir / "pulse.sock");
+            setup.server = std::make_unique<PrivateServer>(setup.dir, setup.dir / "pulse.sock",
+                                                           recordLatency_ms);
         }
         dir = &setup.dir;
         server = setup.server && setup.server->Up() ? setup.server.get() : nullptr;
@@ -104,6 +107,13 @@ protected:
 const TempDir* Playback::dir = nullptr;
 PrivateServer* Playback::server = nullptr;
 const DiskOutput* Playback::out = nullptr;
+
+// The recorder at 1 ms makes the sink read blocks of a few milliseconds and keep what it has
+// read, as a low-latency output or a PipeWire server does.
+class ShortLatencyPlayback : public Playback {
+protected:
+    static void SetUpTestSuite() { StartServer(1); }
+};
 
 // The tone part of "E" at 250 wpm, as stored in the scratch file.
 std::vector<std::int16_t> SynthesiseE() {
@@ -292,18 +302,20 @@ std::size_t PlayPair(const DiskOutput& out, std::shared_ptr<const WaveBld::Clip>
     return from;
 }
 
-TEST_F(Playback, ACutInsideAToneFadesAndKeepsADotOfSilence) {
+// Pairs of E, the second asked for 30 to 60 ms into the first's 80 ms dot: two tones each,
+// a dot's silence between, no step beyond the sine's own.
+void ExpectCleanCuts(const DiskOutput& out, int pairs) {
     const auto e = Synthesised('E', 80.0, 700.0); // Backtone at 15 wpm
     const int sineStep = LargestStep(e->samples, 0, e->samples.size());
-    for (int pair = 0; pair < 4; ++pair) {
-        // 30 to 60 ms: inside the 80 ms dot.
-        const std::size_t from = PlayPair(*out, e, e, std::chrono::milliseconds(30 + 10 * pair));
-        ASSERT_TRUE(out->WaitFor([&](const auto& s) {
+    for (int pair = 0; pair < pairs; ++pair) {
+        const std::size_t from =
+            PlayPair(out, e, e, std::chrono::milliseconds(30 + 10 * (pair % 4)));
+        ASSERT_TRUE(out.WaitFor([&](const auto& s) {
             const auto tones = Tones(s, from);
             return tones.size() >= 2 && s.size() > tones[1].last + kRate / 5;
         })) << "pair "
             << pair << ": no second tone";
-        const auto s = out->Samples();
+        const auto s = out.Samples();
         const auto tones = Tones(s, from);
         ASSERT_EQ(tones.size(), 2u) << "pair " << pair;
         EXPECT_GE(tones[1].first - tones[0].last - 1, static_cast<std::size_t>(e->dotSamples))
@@ -312,6 +324,15 @@ TEST_F(Playback, ACutInsideAToneFadesAndKeepsADotOfSilence) {
         EXPECT_EQ(FindAll(s, e->samples, tones[1].first - 1).size(), 1u)
             << "pair " << pair << ": the second sound is not heard whole";
     }
+}
+
+TEST_F(Playback, ACutInsideAToneFadesAndKeepsADotOfSilence) {
+    ExpectCleanCuts(*out, 4);
+}
+
+// A write just ahead of the read index would come after the sink's next short read.
+TEST_F(ShortLatencyPlayback, ACutInsideAToneFadesAndKeepsADotOfSilence) {
+    ExpectCleanCuts(*out, 12);
 }
 
 TEST_F(Playback, APlayInLongSilenceIsHeardWholeAndUncut) {
