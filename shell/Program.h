@@ -4,6 +4,7 @@
 // The entry shared by both trainers: application, scratch file, main window, event loop.
 
 #include "Fonts.h"
+#include "KeyInput.h"
 #include "ProgramInfo.h"
 #include "Signals.h"
 
@@ -54,6 +55,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
         if (beforeShow) {
             beforeShow(*window);
         }
+        ReadyKeyInput(*window);
         window->show();
         app.exec();
         window.reset();

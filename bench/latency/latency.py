@@ -307,11 +307,12 @@ def main(backtone, player_exe, count, smoke):
         results["paplay"] = [trial(s, paplay(s, play.path), "paplay") for _ in range(count)]
         report("paplay", results["paplay"])
 
+        # One xdotool reading commands from a pipe: each key goes out as soon as its line
+        # arrives, without a process start in the timed path. Started before the window, so
+        # it has connected to the display long before the first key.
+        xdo = s.spawn(["xdotool", "-"], "xdotool", env=s.base_env(), stdin=subprocess.PIPE)
         app = App(s, backtone, "Backtone").start()
         app.click_control(*RB_LISTEN)
-        # One xdotool reading commands from a pipe: each key goes out as soon as its line
-        # arrives, without a process start in the timed path.
-        xdo = s.spawn(["xdotool", "-"], "xdotool", env=s.base_env(), stdin=subprocess.PIPE)
         keys = iter(KEYS * (count + 1))
 
         def fire_key():

@@ -7,11 +7,13 @@ per-user cache directory, not the working directory. Start plays a character; a
 wrong key replays the file unchanged and the right key brings a new character;
 in listen mode every symbol key is played; a click on the training-mode button
 ends the process and a new one, started with the same arguments, opens its
-window and keeps writing to the same place; SIGTERM ends it.
+window and keeps writing to the same place; SIGTERM ends it. The keyboard's compose
+table is read as soon as the answer box has the focus, before the first key reaches it.
 
 Usage: backtone_e2e.py BACKTONE_EXE E2E_WAVDECODE
 """
 
+import errno
 import os
 import signal
 import sys
@@ -37,15 +39,35 @@ def new_sound(tool, path, before):
     return d if d and d.signature != before else None
 
 
+def compose_table_read(path):
+    """True once a process has the FIFO at path open to read (and is let go with an
+    empty file)."""
+    try:
+        fd = os.open(path, os.O_WRONLY | os.O_NONBLOCK)
+    except OSError as e:
+        if e.errno == errno.ENXIO:  # no reader yet
+            return False
+        raise
+    os.close(fd)
+    return True
+
+
 def main(exe, tool):
     skip_unless_tools()
     with Session("backtone") as s:
-        app = App(s, exe, "Backtone", args=ARGS).start()
+        # The compose table Qt reads (XCOMPOSEFILE) is a FIFO: opening it shows when it is read.
+        compose = os.path.join(s.tmp, "XCompose")
+        os.mkfifo(compose)
+        app = App(s, exe, "Backtone", args=ARGS, env={"XCOMPOSEFILE": compose}).start()
         smb = os.path.join(s.cache_home, "backtone", "smb.wav")
         env = Envelope(s.recorder)
 
         step("space bar on the focused Start button")
         s.key("space")
+        step("the compose table read with no key yet in the answer box")
+        wait_until(lambda: compose_table_read(compose), 10, "the compose table to be read")
+        os.unlink(compose)
+        open(compose, "w").close()  # nothing for the restarted process to wait on
         first = wait_until(lambda: new_sound(tool, smb, None), 10, "a character in smb.wav")
         assert len(first.text) == 1, f"smb.wav holds {first.text!r}"
         wait_heard(env, first, 0, 10, f"{first.text!r} in the recording")

@@ -455,8 +455,9 @@ class App:
 
     LAYOUT_WIDTH = 1003  # client width in layout pixels; the window scales from it
 
-    def __init__(self, session, exe, title, args=(), label=None):
+    def __init__(self, session, exe, title, args=(), label=None, env=None):
         self.session = session
+        self.env = env or {}  # variables added to the session's environment
         self.exe = os.path.abspath(exe)
         self.title = title
         self.args = list(args)
@@ -468,8 +469,8 @@ class App:
         session.apps.append(self)
 
     def start(self):
-        self.proc = self.session.spawn([self.exe, *self.args], self.label, env=self.session.base_env(),
-                                       cwd=self.cwd)
+        self.proc = self.session.spawn([self.exe, *self.args], self.label,
+                                       env={**self.session.base_env(), **self.env}, cwd=self.cwd)
         self.pid = self.proc.pid
         self.wid = self.wait_window(self.pid)
         return self
