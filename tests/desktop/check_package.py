@@ -27,7 +27,7 @@ import tempfile
 SKIP = 77
 ICON_SIZES = (256, 48)
 COPYRIGHT_FORMAT = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
-DEPENDS = ("libqt6widgets6", "libqt6gui6", "libqt6core6", "libpulse0",
+DEPENDS = ("libqt6widgets6", "libqt6gui6", "libqt6core6", "libpulse0", "qt6-base-abi",
            "fonts-liberation2", "fonts-dejavu-core")
 
 
