@@ -27,8 +27,11 @@ import tempfile
 SKIP = 77
 ICON_SIZES = (256, 48)
 COPYRIGHT_FORMAT = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
-DEPENDS = ("libqt6widgets6", "libqt6gui6", "libqt6core6", "libpulse0", "qt6-base-abi",
-           "fonts-liberation2", "fonts-dejavu-core")
+# Each entry: the names one dependency may go by. The binaries use Qt's private GUI part, so
+# they need the very Qt release they were built with: qt6-base-abi on Debian 12,
+# qt6-base-private-abi on Debian 13.
+DEPENDS = (("libqt6widgets6",), ("libqt6gui6",), ("libqt6core6",), ("libpulse0",),
+           ("qt6-base-abi", "qt6-base-private-abi"), ("fonts-liberation2",), ("fonts-dejavu-core",))
 
 
 def component_id(program):
@@ -138,9 +141,10 @@ def check_deb(build, programs):
         deb = build_deb(build, os.path.join(out, "deb"))
         depends = run(["dpkg-deb", "-f", deb, "Depends"])
         names = [d.strip().split()[0] for d in depends.split(",")]
-        for pkg in DEPENDS:
+        for pkgs in DEPENDS:
             # Debian 13 renamed some libraries for the 64-bit time_t change (libqt6core6t64).
-            assert pkg in names or pkg + "t64" in names, f"Depends lacks {pkg}: {depends}"
+            assert any(p in names or p + "t64" in names for p in pkgs), \
+                f"Depends lacks {' or '.join(pkgs)}: {depends}"
         listing = run(["dpkg-deb", "-c", deb])
         for program in programs:
             for rel in expected_files(program):
