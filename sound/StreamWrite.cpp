@@ -25,7 +25,8 @@ constexpr std::int64_t kWriteMargin = 2 * kSampleRate / 1000; // samples, 2 ms
 // short blocks at any moment and keeps what it has read: a write goes further ahead, past
 // the blocks the sink may read while the write is on its way.
 constexpr pa_usec_t kShortLatency_us = 8 * PA_USEC_PER_MSEC;
-constexpr std::int64_t kShortLatencyMargin = kWriteMargin + 8 * kSampleRate / 1000; // samples
+constexpr std::int64_t kShortLatencyMargin =
+    kWriteMargin + static_cast<std::int64_t>(kShortLatency_us) * kSampleRate / 1'000'000; // samples
 
 } // namespace
 

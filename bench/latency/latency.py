@@ -48,7 +48,7 @@ ONSET = 1000  # |sample| that marks the first tone sample
 QUIET_MS = 150
 RB_LISTEN = (550, 53, 17, 16)  # layout x, y, width, height
 KEYS = "ETIMSOAN"  # short symbols, so trials follow each other quickly
-KEY_TARGET_MS = 5  # p95 of a sound asked for in silence, on a quiet machine
+SILENCE_TARGET_MS = 5  # p95 of a sound asked for in silence, on a quiet machine
 
 
 def onset_after(rec, mark):
@@ -299,7 +299,7 @@ def main(backtone, player_exe, count, smoke):
         # The first play goes out right after the process starts, as a key right after start-up.
         play = Player(s, player_exe, "player")
         results["play"], first, after = series(s, play.play, "PlayWave", count, silence)
-        report("play", results["play"], KEY_TARGET_MS, first, after)
+        report("play", results["play"], SILENCE_TARGET_MS, first, after)
         print(f"          PlayWave call itself: p50={percentile(play.call_ms, 50):.2f} ms  "
               f"p95={percentile(play.call_ms, 95):.2f} ms  max={max(play.call_ms):.2f} ms", flush=True)
         play.close()
@@ -322,7 +322,7 @@ def main(backtone, player_exe, count, smoke):
             xdo.stdin.flush()
             return stamp
         results["key"], first, after = series(s, fire_key, "a key in listen mode", count, silence)
-        report("key", results["key"], KEY_TARGET_MS, first, after)
+        report("key", results["key"], SILENCE_TARGET_MS, first, after)
         print(f"key p95 below paplay p95: {percentile(results['key'], 95) < percentile(results['paplay'], 95)}",
               flush=True)
         quarter = percentile(results["paplay"], 95) / 4
