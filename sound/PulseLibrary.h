@@ -44,7 +44,8 @@ namespace WaveBld {
     X(operation_unref)                                                                             \
     X(usec_to_bytes)                                                                               \
     X(gettimeofday)                                                                                \
-    X(timeval_add)
+    X(timeval_add)                                                                                 \
+    X(timeval_age)
 
 struct PulseLibrary {
 #define WAVEBLD_PULSE_POINTER(name) decltype(&pa_##name) name = nullptr;

@@ -282,6 +282,7 @@ void StreamPlayer::Drop() {
     baseKnown_ = false;
     corked_ = false;
     timingAsked_ = false;
+    sinkBlock_us_ = 0;
     for (const Sent& sent : sent_) {
         pa_->operation_cancel(sent.op);
         pa_->operation_unref(sent.op);

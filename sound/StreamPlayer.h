@@ -81,7 +81,8 @@ private:
     // ---- the loop thread: writing (StreamWrite.cpp) ----
     void AskTiming();
     static void OnTiming(pa_stream* stream, int success, void* self);
-    void Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us);
+    pa_usec_t SinceMade_us(const pa_timing_info& t) const;
+    void Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us, pa_usec_t since_us);
     void Silence();
     void Feed(std::size_t maxBytes);
     static void OnWriteRequest(pa_stream*, std::size_t bytes, void* self);
@@ -125,6 +126,7 @@ private:
     std::int64_t fed_ = 0;          // samples of content_ written so far
     bool baseKnown_ = false;        // false until the server tells where content_ landed
     bool timingAsked_ = false;
+    pa_usec_t sinkBlock_us_ = 0; // the longest latency the sink has told: what it reads at once
     bool corked_ = false;
     std::deque<Sent> sent_; // requests the server has not answered yet, oldest first
     bool dropWanted_ = false;

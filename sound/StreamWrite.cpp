@@ -17,16 +17,33 @@ namespace {
 // A sound is handed over whole up to this length; the rest of a longer one follows as the
 // server asks for it. Stays well below the 4 MiB a server buffers per stream.
 constexpr std::size_t kWholeSamples = 16 * static_cast<std::size_t>(kSampleRate); // 16 s
-// How far ahead of the server's read index a write of its own place goes. A sink with a long
-// buffer reads it in long blocks and takes back what it has read but not yet played, so a
-// write just ahead of the read index is heard from there on.
-constexpr std::int64_t kWriteMargin = 2 * kSampleRate / 1000; // samples, 2 ms
-// A sink whose latency is shorter than this, or not told (a PipeWire server says 0), reads
-// short blocks at any moment and keeps what it has read: a write goes further ahead, past
-// the blocks the sink may read while the write is on its way.
-constexpr pa_usec_t kShortLatency_us = 8 * PA_USEC_PER_MSEC;
-constexpr std::int64_t kShortLatencyMargin =
-    kWriteMargin + static_cast<std::int64_t>(kShortLatency_us) * kSampleRate / 1'000'000; // samples
+// How far ahead of the server's read index a write of its own place goes, at the least. A
+// sink with a long buffer reads it in long blocks and takes back what it has read but not
+// yet played, so a write just ahead of the read index is heard from there on.
+constexpr pa_usec_t kWriteMargin_us = 2 * PA_USEC_PER_MSEC;
+// A sink that holds less than this reads its next block soon, maybe before a write sent now
+// arrives (a busy machine delays the write by several ms), and a sink that cannot take back
+// what it has read then plays the old sound over the place of the write.
+constexpr pa_usec_t kNextReadSoon_us = 20 * PA_USEC_PER_MSEC;
+// A sink that never tells a longer latency (a PipeWire server tells none) still reads blocks
+// of a few ms at any moment.
+constexpr pa_usec_t kShortBlock_us = 8 * PA_USEC_PER_MSEC;
+
+// A block no longer than this is written past; a sink with a longer buffer is one that takes
+// back what it has read (hardware sinks do), and a cut is not put off by its whole buffer.
+constexpr pa_usec_t kLongestBlock_us = 100 * PA_USEC_PER_MSEC;
+
+// Where a write goes, in samples past the read index the server told: beyond the block the
+// sink may read before the write arrives. sinkBlock_us: the longest latency the sink has
+// told, about what it reads at once; since_us: how long ago the server told it, all of which
+// the server may have read meanwhile.
+std::int64_t WriteMargin(pa_usec_t sinkLatency_us, pa_usec_t sinkBlock_us, pa_usec_t since_us) {
+    const pa_usec_t block_us = std::clamp(sinkBlock_us, kShortBlock_us, kLongestBlock_us);
+    const pa_usec_t holds_us = sinkLatency_us > since_us ? sinkLatency_us - since_us : 0;
+    const pa_usec_t margin_us =
+        since_us + kWriteMargin_us + (holds_us < kNextReadSoon_us ? block_us : 0);
+    return static_cast<std::int64_t>(margin_us) * kSampleRate / 1'000'000;
+}
 
 } // namespace
 
@@ -51,19 +68,31 @@ void StreamPlayer::OnTiming(pa_stream* stream, int success, void* self) {
         return;
     }
     constexpr std::int64_t kFrame = sizeof(std::int16_t);
+    player->sinkBlock_us_ = std::max(player->sinkBlock_us_, t->sink_usec);
     if (!player->baseKnown_) {
         player->content_.base = t->write_index / kFrame - player->fed_;
         player->baseKnown_ = true;
     }
     if (player->wanted_) {
-        player->Serve(t->read_index / kFrame, t->sink_usec);
+        player->Serve(t->read_index / kFrame, t->sink_usec, player->SinceMade_us(*t));
     }
+}
+
+// How long ago the server made the timing reply, when the stream is playing and its clock is
+// this machine's, else 0: a busy machine may have kept the reply, or this thread, waiting
+// for several ms. At most the start window: a reply older than that serves nothing.
+pa_usec_t StreamPlayer::SinceMade_us(const pa_timing_info& t) const {
+    if (!t.playing || !t.synchronized_clocks) {
+        return 0;
+    }
+    return std::min<pa_usec_t>(pa_->timeval_age(&t.timestamp),
+                               std::chrono::microseconds(kStartWindow).count());
 }
 
 // Writes what was asked for, now that the server has told where it reads next. A sound
 // that cannot be heard in time (suspended output, a server that answered late) is dropped
 // rather than played late.
-void StreamPlayer::Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us) {
+void StreamPlayer::Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us, pa_usec_t since_us) {
     if (wanted_->clip != nullptr && Clock::now() > wanted_->asked + kStartWindow) {
         wanted_.reset();
         return;
@@ -73,9 +102,9 @@ void StreamPlayer::Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us) {
         Silence();
         return;
     }
-    const std::int64_t margin =
-        sinkLatency_us < kShortLatency_us ? kShortLatencyMargin : kWriteMargin;
-    CutPlan plan = PlanCut(content_, readIndex, margin, wanted_->clip.get());
+    CutPlan plan =
+        PlanCut(content_, readIndex, WriteMargin(sinkLatency_us, sinkBlock_us_, since_us),
+                wanted_->clip.get());
     wanted_.reset();
     if (!plan.write) {
         return;

@@ -302,14 +302,17 @@ std::size_t PlayPair(const DiskOutput& out, std::shared_ptr<const WaveBld::Clip>
     return from;
 }
 
-// Pairs of E, the second asked for 30 to 60 ms into the first's 80 ms dot: two tones each,
-// a dot's silence between, no step beyond the sine's own.
+// Pairs of T then E, the E asked for 100 to 160 ms into the T's 240 ms dah: two tones each,
+// a dot's silence between, no step beyond the sine's own. The T is long enough that it has
+// started before the E is asked for even when the machine is busy; a second play asked for
+// before the first has started replaces it, and nothing is cut.
 void ExpectCleanCuts(const DiskOutput& out, int pairs) {
-    const auto e = Synthesised('E', 80.0, 700.0); // Backtone at 15 wpm
+    const auto t = Synthesised('T', 80.0, 700.0); // Backtone at 15 wpm
+    const auto e = Synthesised('E', 80.0, 700.0);
     const int sineStep = LargestStep(e->samples, 0, e->samples.size());
     for (int pair = 0; pair < pairs; ++pair) {
         const std::size_t from =
-            PlayPair(out, e, e, std::chrono::milliseconds(30 + 10 * (pair % 4)));
+            PlayPair(out, t, e, std::chrono::milliseconds(100 + 20 * (pair % 4)));
         ASSERT_TRUE(out.WaitFor([&](const auto& s) {
             const auto tones = Tones(s, from);
             return tones.size() >= 2 && s.size() > tones[1].last + kRate / 5;
