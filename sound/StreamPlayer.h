@@ -126,7 +126,7 @@ private:
     std::int64_t fed_ = 0;          // samples of content_ written so far
     bool baseKnown_ = false;        // false until the server tells where content_ landed
     bool timingAsked_ = false;
-    pa_usec_t sinkBlock_us_ = 0; // the longest latency the sink has told: what it reads at once
+    pa_usec_t sinkBlock_us_ = 0; // the sink's longest latency: about what it reads at once
     bool corked_ = false;
     std::deque<Sent> sent_; // requests the server has not answered yet, oldest first
     bool dropWanted_ = false;

@@ -35,8 +35,8 @@ constexpr pa_usec_t kLongestBlock_us = 100 * PA_USEC_PER_MSEC;
 
 // Where a write goes, in samples past the read index the server told: beyond the block the
 // sink may read before the write arrives. sinkBlock_us: the longest latency the sink has
-// told, about what it reads at once; since_us: how long ago the server told it, all of which
-// the server may have read meanwhile.
+// told or is configured for, about what it reads at once; since_us: how long ago the server
+// told it, all of which the server may have read meanwhile.
 std::int64_t WriteMargin(pa_usec_t sinkLatency_us, pa_usec_t sinkBlock_us, pa_usec_t since_us) {
     const pa_usec_t block_us = std::clamp(sinkBlock_us, kShortBlock_us, kLongestBlock_us);
     const pa_usec_t holds_us = sinkLatency_us > since_us ? sinkLatency_us - since_us : 0;
@@ -68,7 +68,8 @@ void StreamPlayer::OnTiming(pa_stream* stream, int success, void* self) {
         return;
     }
     constexpr std::int64_t kFrame = sizeof(std::int16_t);
-    player->sinkBlock_us_ = std::max(player->sinkBlock_us_, t->sink_usec);
+    player->sinkBlock_us_ =
+        std::max({player->sinkBlock_us_, t->sink_usec, t->configured_sink_usec});
     if (!player->baseKnown_) {
         player->content_.base = t->write_index / kFrame - player->fed_;
         player->baseKnown_ = true;
