@@ -41,6 +41,9 @@ LINE_BUFFERED_ORCA = (
     "runpy.run_path('" + ORCA + "', run_name='__main__')\n")
 
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'\s?\{", re.S)
+# The line that ends Orca's work on a mouse button press, in Orca 43 and in Orca 48.
+PRESS_DONE = re.compile(
+    r"\^{5} (?:PROCESS|FINISHED PRIORITY-\d+) OBJECT EVENT mouse:button:1p \^{5}", re.I)
 
 
 class Orca:
@@ -64,6 +67,13 @@ class Orca:
         except FileNotFoundError:
             return []
         return [" ".join(s.split()) for s in SPEECH.findall(text)]
+
+    def presses_done(self):
+        try:
+            with open(self.log, errors="replace") as f:
+                return len(PRESS_DONE.findall(f.read()))
+        except FileNotFoundError:
+            return 0
 
     def wait_for(self, phrase, timeout=20):
         """Waits until Orca says phrase after what was matched before; returns the utterance."""
@@ -95,7 +105,12 @@ def about(s, app, orca, place, product):
     """Opens the About dialog from "?" at place (layout x, y, width, height); Orca must
     read its lines, then Enter closes it and Orca is back on Start."""
     step("About dialog")
-    app.click_control(*place)
+    # The button goes up, and the dialog opens, only once Orca has dealt with its press: an
+    # Orca slowed down by a busy machine that meets the press when the dialog is already
+    # active takes the dialog for where it was, and reads none of it.
+    before = orca.presses_done()
+    app.click_control(*place, while_down=lambda: wait_until(
+        lambda: orca.presses_done() > before, 10, "Orca to deal with the button press"))
     wait_until(lambda: s.x("search", "--onlyvisible", "--name", "^About$", check=False).strip(),
                10, "the About dialog")
     orca.wait_for(f"About dialog {product} Holdtone and Backtone developers. "

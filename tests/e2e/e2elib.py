@@ -505,15 +505,23 @@ class App:
             values[name] = int(value)
         return values
 
-    def click(self, layout_x, layout_y):
-        """Clicks at a point given in the window's layout pixels."""
+    def click(self, layout_x, layout_y, while_down=None):
+        """Clicks at a point given in the window's layout pixels; while_down, when given, is
+        called with the button held down, and the button goes up when it returns."""
         g = self.geometry()
         scale = g["WIDTH"] / self.LAYOUT_WIDTH
-        self.session.x("mousemove", "--window", self.wid, round(layout_x * scale), round(layout_y * scale),
-                       "click", "1")
+        point = ("mousemove", "--window", self.wid, round(layout_x * scale), round(layout_y * scale))
+        if while_down is None:
+            self.session.x(*point, "click", "1")
+            return
+        self.session.x(*point, "mousedown", "1")
+        try:
+            while_down()
+        finally:
+            self.session.x("mouseup", "1")
 
-    def click_control(self, x, y, width, height):
-        self.click(x + width / 2, y + height / 2)
+    def click_control(self, x, y, width, height, while_down=None):
+        self.click(x + width / 2, y + height / 2, while_down)
 
     def alive(self):
         return self.proc is not None and self.proc.poll() is None
