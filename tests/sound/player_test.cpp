@@ -31,6 +31,7 @@ constexpr std::size_t kRecordingSlack = kRate * 3 / 10; // samples, 0.3 s
 struct ServerSetup {
     TempDir dir;
     std::unique_ptr<PrivateServer> server;
+    int recordLatency_ms = 0; // what the server was started with
 };
 
 class Playback : public ::testing::Test {
@@ -42,9 +43,11 @@ protected:
         if (!setup.server && PrivateServer::ToolsPresent()) {
             setup.server = std::make_unique<PrivateServer>(setup.dir, setup.dir / "pulse.sock",
                                                            recordLatency_ms);
+            setup.recordLatency_ms = recordLatency_ms;
         }
         dir = &setup.dir;
         server = setup.server && setup.server->Up() ? setup.server.get() : nullptr;
+        otherLatency = server != nullptr && setup.recordLatency_ms != recordLatency_ms;
         out = server != nullptr ? &server->out : nullptr;
     }
 
@@ -52,6 +55,10 @@ protected:
         if (server == nullptr) {
             GTEST_SKIP() << "needs pulseaudio, pactl and parec (Debian pulseaudio, "
                             "pulseaudio-utils; scripts/deps.sh test installs them)";
+        }
+        if (otherLatency) {
+            GTEST_SKIP() << "this process's server records at another latency; run this "
+                            "suite in a process of its own (ctest runs each test alone)";
         }
         WaveBld::SetScratchFile(*dir / "tone.wav");
         // The first play may find the stream still opening: make sure it is open.
@@ -101,11 +108,13 @@ protected:
 
     static const TempDir* dir;
     static PrivateServer* server;
+    static bool otherLatency; // the server was started for another suite of this process
     static const DiskOutput* out;
 };
 
 const TempDir* Playback::dir = nullptr;
 PrivateServer* Playback::server = nullptr;
+bool Playback::otherLatency = false;
 const DiskOutput* Playback::out = nullptr;
 
 // The recorder at 1 ms makes the sink read blocks of a few milliseconds and keep what it has
