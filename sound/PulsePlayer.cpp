@@ -140,7 +140,7 @@ void StreamPlayer::TakeRequest() {
     wanted_ = std::move(request);
     ArmTick();
     if (Ready()) {
-        AskTiming();
+        Prepare();
     }
 }
 
@@ -187,16 +187,20 @@ void StreamPlayer::OpenStream() {
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = static_cast<std::uint32_t>(pa_->usec_to_bytes(kTargetBuffer_us, &format));
-    // No prebuffering: the stream runs from the start and goes on through silence until
-    // it is idle long enough to be corked, so the first element of a sound is never
+    // No prebuffering: the stream runs from its first sound on and goes on through silence
+    // until it is idle long enough to be corked, so the first element of a sound is never
     // clipped.
     attr.prebuf = 0;
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
-    if (pa_->stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr,
-                                     nullptr) < 0) {
+    // Corked until the first sound, which then starts as any sound after idle does.
+    const auto flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
+    if (pa_->stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
         DropSoon();
+        return;
     }
+    corked_ = true;
 }
 
 void StreamPlayer::OnStreamState(pa_stream* stream, void* self) {
@@ -204,9 +208,8 @@ void StreamPlayer::OnStreamState(pa_stream* stream, void* self) {
     switch (player->pa_->stream_get_state(stream)) {
     case PA_STREAM_READY:
         player->connectStarted_.reset();
-        player->ArmIdle(0);
         if (player->wanted_) {
-            player->AskTiming();
+            player->Prepare();
         }
         break;
     case PA_STREAM_FAILED:
@@ -282,6 +285,7 @@ void StreamPlayer::Drop() {
     baseKnown_ = false;
     corked_ = false;
     timingAsked_ = false;
+    staleTiming_ = false;
     sinkBlock_us_ = 0;
     for (const Sent& sent : sent_) {
         pa_->operation_cancel(sent.op);

@@ -79,6 +79,7 @@ private:
     bool Ready() const;
 
     // ---- the loop thread: writing (StreamWrite.cpp) ----
+    void Prepare();
     void AskTiming();
     static void OnTiming(pa_stream* stream, int success, void* self);
     pa_usec_t SinceMade_us(const pa_timing_info& t) const;
@@ -87,6 +88,7 @@ private:
     void Feed(std::size_t maxBytes);
     static void OnWriteRequest(pa_stream*, std::size_t bytes, void* self);
     static void OnSuspended(pa_stream* stream, void* self);
+    void Uncork();
     void ArmIdle(std::int64_t aheadSamples);
     static void OnIdle(pa_mainloop_api*, pa_time_event*, const timeval*, void* self);
 
@@ -128,7 +130,8 @@ private:
     bool timingAsked_ = false;
     pa_usec_t sinkBlock_us_ = 0; // the sink's longest latency: about what it reads at once
     bool corked_ = false;
-    std::deque<Sent> sent_; // requests the server has not answered yet, oldest first
+    bool staleTiming_ = false; // the question in flight was asked before the last uncork
+    std::deque<Sent> sent_;    // requests the server has not answered yet, oldest first
     bool dropWanted_ = false;
 };
 

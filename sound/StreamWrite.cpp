@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <sys/time.h>
+#include <utility>
 
 namespace WaveBld {
 
@@ -47,6 +48,15 @@ std::int64_t WriteMargin(pa_usec_t sinkLatency_us, pa_usec_t sinkBlock_us, pa_us
 
 } // namespace
 
+// What is wanted is written once the server tells where it reads: a sound first uncorks
+// the stream.
+void StreamPlayer::Prepare() {
+    if (wanted_->clip != nullptr) {
+        Uncork();
+    }
+    AskTiming();
+}
+
 // One question in flight at a time: its answer serves whatever is wanted by then.
 void StreamPlayer::AskTiming() {
     if (timingAsked_) {
@@ -60,6 +70,10 @@ void StreamPlayer::AskTiming() {
 void StreamPlayer::OnTiming(pa_stream* stream, int success, void* self) {
     auto* player = static_cast<StreamPlayer*>(self);
     player->timingAsked_ = false;
+    if (std::exchange(player->staleTiming_, false)) {
+        player->AskTiming();
+        return;
+    }
     const pa_timing_info* t = success ? player->pa_->stream_get_timing_info(stream) : nullptr;
     if (t == nullptr || t->read_index_corrupt || t->write_index_corrupt) {
         if (success && player->wanted_) {
@@ -114,10 +128,6 @@ void StreamPlayer::Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us, pa_us
     fed_ = 0;
     baseKnown_ = !plan.atReadIndex;
     Feed(kWholeSamples * sizeof(std::int16_t));
-    if (corked_) {
-        corked_ = false;
-        Track(pa_->stream_cork(stream_, 0, nullptr, nullptr));
-    }
     // Learns where the sound landed and notices a server that stops answering now.
     AskTiming();
     ArmIdle(content_.End() - readIndex);
@@ -177,6 +187,20 @@ void StreamPlayer::ArmIdle(std::int64_t aheadSamples) {
     pa_->timeval_add(&when, static_cast<pa_usec_t>(ahead_us) +
                                 std::chrono::microseconds(idleRelease_).count());
     api_->time_restart(idle_, &when);
+}
+
+// A sound after idle first uncorks the stream, and is written only once the server has
+// answered a question asked after the uncork. Written into the corked stream and uncorked
+// after, its start would land where a sink that rewinds on the uncork (a sound card, a
+// null sink) has already played silence: the first element cut or lost, its first sample a
+// click. A question already in flight was answered for the corked stream: asked again.
+void StreamPlayer::Uncork() {
+    if (!corked_) {
+        return;
+    }
+    corked_ = false;
+    Track(pa_->stream_cork(stream_, 0, nullptr, nullptr));
+    staleTiming_ = timingAsked_;
 }
 
 void StreamPlayer::OnIdle(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {

@@ -4,8 +4,7 @@
 // A PulseAudio server of the test's own, with one null sink of the library's format, and a
 // recording of that sink's monitor in a file (parec, raw native 16-bit mono). The sink
 // passes samples through unchanged, so the recording holds, sample for sample, what the
-// server played. The recorder keeps 100 ms buffered at the server unless told otherwise, so
-// a slow test process loses nothing. Every process started here ends with the object.
+// server played. Every process started here ends with the object.
 
 #include "SampleRate.h"
 
@@ -27,6 +26,15 @@
 #include <vector>
 
 extern char** environ;
+
+// The null sink the server plays to.
+enum class SinkKind {
+    // Cannot take back what it has read: the recording is exactly what was played.
+    NoRewinds,
+    // Takes back what it has read but not yet played, as a sound card does, and mixes anew
+    // from there when a stream starts or resumes.
+    Rewinds,
+};
 
 class PrivateServer {
 public:
@@ -52,17 +60,38 @@ public:
     }
 
     // Starts the server on socket and the recorder into dir/out.raw; check Up() after. The
-    // sink's latency follows the recorder's: at 1 ms it reads blocks of a few milliseconds.
-    PrivateServer(const TempDir& dir, std::string socket, int recordLatency_ms = 100)
+    // recorder keeps 100 ms buffered at the server unless told otherwise, so a slow test
+    // process loses nothing. The sink's latency follows the recorder's: at 1 ms it reads
+    // blocks of a few milliseconds.
+    PrivateServer(const TempDir& dir, std::string socket, int recordLatency_ms = 100,
+                  SinkKind kind = SinkKind::NoRewinds)
         : socket_(std::move(socket)), out(dir / "out.raw") {
         UseSocket(dir, socket_);
-        server_ = Spawn(
-            {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false",
-             "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr", "--log-level=error",
-             "-L", "module-native-protocol-unix socket=" + socket_ + " auth-anonymous=1", "-L",
-             std::string("module-null-sink sink_name=") + kSink + " rate=" +
-                 std::to_string(WaveBld::kSampleRate) + " channels=1 format=s16le norewinds=1"},
-            dir / "pulseaudio.log", dir / "pulseaudio.log");
+        const std::string format =
+            " rate=" + std::to_string(WaveBld::kSampleRate) + " channels=1 format=s16le";
+        std::vector<std::string> argv = {"pulseaudio",
+                                         "-n",
+                                         "--daemonize=no",
+                                         "--exit-idle-time=-1",
+                                         "--system=false",
+                                         "--use-pid-file=no",
+                                         "--disable-shm=yes",
+                                         "--log-target=stderr",
+                                         "--log-level=error",
+                                         "-L",
+                                         "module-native-protocol-unix socket=" + socket_ +
+                                             " auth-anonymous=1",
+                                         "-L"};
+        switch (kind) {
+        case SinkKind::NoRewinds:
+            argv.push_back(std::string("module-null-sink sink_name=") + kSink + format +
+                           " norewinds=1");
+            break;
+        case SinkKind::Rewinds:
+            argv.push_back(std::string("module-null-sink sink_name=") + kSink + format);
+            break;
+        }
+        server_ = Spawn(argv, dir / "pulseaudio.log", dir / "pulseaudio.log");
         if (!WaitFor([] { return Run("pactl info >/dev/null 2>&1"); })) {
             return;
         }

@@ -28,26 +28,32 @@ constexpr std::size_t kRecordingSlack = kRate * 3 / 10; // samples, 0.3 s
 
 // One server per test process, so tests may run in parallel. The player connects once per
 // process and keeps its stream, so the set-up is made once and lives until exit.
+struct ServerKind {
+    int recordLatency_ms = 100;
+    SinkKind sink = SinkKind::NoRewinds;
+    bool operator==(const ServerKind&) const = default;
+};
+
 struct ServerSetup {
     TempDir dir;
     std::unique_ptr<PrivateServer> server;
-    int recordLatency_ms = 0; // what the server was started with
+    ServerKind kind; // what the server was started with
 };
 
 class Playback : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { StartServer(100); }
+    static void SetUpTestSuite() { StartServer({}); }
 
-    static void StartServer(int recordLatency_ms) {
+    static void StartServer(ServerKind kind) {
         static ServerSetup setup;
         if (!setup.server && PrivateServer::ToolsPresent()) {
             setup.server = std::make_unique<PrivateServer>(setup.dir, setup.dir / "pulse.sock",
-                                                           recordLatency_ms);
-            setup.recordLatency_ms = recordLatency_ms;
+                                                           kind.recordLatency_ms, kind.sink);
+            setup.kind = kind;
         }
         dir = &setup.dir;
         server = setup.server && setup.server->Up() ? setup.server.get() : nullptr;
-        otherLatency = server != nullptr && setup.recordLatency_ms != recordLatency_ms;
+        otherServer = server != nullptr && !(setup.kind == kind);
         out = server != nullptr ? &server->out : nullptr;
     }
 
@@ -56,8 +62,8 @@ protected:
             GTEST_SKIP() << "needs pulseaudio, pactl and parec (Debian pulseaudio, "
                             "pulseaudio-utils; scripts/deps.sh test installs them)";
         }
-        if (otherLatency) {
-            GTEST_SKIP() << "this process's server records at another latency; run this "
+        if (otherServer) {
+            GTEST_SKIP() << "this process's server has another sink or recorder; run this "
                             "suite in a process of its own (ctest runs each test alone)";
         }
         WaveBld::SetScratchFile(*dir / "tone.wav");
@@ -108,20 +114,26 @@ protected:
 
     static const TempDir* dir;
     static PrivateServer* server;
-    static bool otherLatency; // the server was started for another suite of this process
+    static bool otherServer; // the server was started for another suite of this process
     static const DiskOutput* out;
 };
 
 const TempDir* Playback::dir = nullptr;
 PrivateServer* Playback::server = nullptr;
-bool Playback::otherLatency = false;
+bool Playback::otherServer = false;
 const DiskOutput* Playback::out = nullptr;
 
 // The recorder at 1 ms makes the sink read blocks of a few milliseconds and keep what it has
 // read, as a low-latency output or a PipeWire server does.
 class ShortLatencyPlayback : public Playback {
 protected:
-    static void SetUpTestSuite() { StartServer(1); }
+    static void SetUpTestSuite() { StartServer({1, SinkKind::NoRewinds}); }
+};
+
+// A sink that mixes anew, from what it has read but not yet played, when a stream resumes.
+class RewindingPlayback : public Playback {
+protected:
+    static void SetUpTestSuite() { StartServer({100, SinkKind::Rewinds}); }
 };
 
 // The tone part of "E" at 250 wpm, as stored in the scratch file.
@@ -389,22 +401,45 @@ TEST_F(Playback, NothingAskedOfAStalledServerPlaysAfterItResumes) {
     EXPECT_TRUE(WaitUntilPlaying()) << "no sound after the server came back";
 }
 
-TEST_F(Playback, AnIdleStreamIsCorkedAndTheNextSoundIsHeardWhole) {
+// The tones from index from on, as "start:length" in ms.
+std::string TonesHeard(const std::vector<std::int16_t>& s, std::size_t from) {
+    std::string heard;
+    for (const Tone& t : Tones(s, from)) {
+        heard += std::to_string((t.first - from) * 1000 / kRate) + ":" +
+                 std::to_string((t.last + 1 - t.first) * 1000 / kRate) + " ";
+    }
+    return heard.empty() ? "nothing" : heard;
+}
+
+// Rounds of an "A" (dot and dash), each once the player has corked its idle stream: every
+// one heard whole, sample for sample, its first element neither cut nor lost.
+void ExpectWholeAfterIdle(const DiskOutput& out, int rounds) {
     const auto player = WaveBld::MakePulsePlayer(std::chrono::milliseconds(300));
     WaveBld::SetPlayer(player.get());
-    const auto e = Synthesised('E', 80.0, 700.0);
-    std::size_t from = out->Count();
-    player->Play(e);
-    ASSERT_TRUE(out->WaitFor([&](const auto& s) { return !FindAll(s, e->samples, from).empty(); }));
+    const auto a = Synthesised('A', 80.0, 700.0);
     const auto corked = [] {
         return PrivateServer::Run("pactl list sink-inputs | grep -q 'Corked: yes'");
     };
-    EXPECT_TRUE(PrivateServer::WaitFor(corked)) << "the idle stream still runs";
-    from = out->Count();
-    player->Play(e);
-    EXPECT_TRUE(out->WaitFor([&](const auto& s) { return !FindAll(s, e->samples, from).empty(); }))
-        << "the first sound after idle is not heard whole";
+    for (int round = 0; round < rounds; ++round) {
+        const std::size_t from = out.Count();
+        player->Play(a);
+        EXPECT_TRUE(out.WaitFor([&](const auto& s) {
+            return !FindAll(s, a->samples, from).empty();
+        })) << "round "
+            << round << ": the sound after idle is not heard whole; heard "
+            << TonesHeard(out.Samples(), from);
+        EXPECT_TRUE(PrivateServer::WaitFor(corked))
+            << "round " << round << ": the idle stream still runs";
+    }
     WaveBld::SetPlayer(nullptr);
+}
+
+TEST_F(Playback, AnIdleStreamIsCorkedAndTheNextSoundIsHeardWhole) {
+    ExpectWholeAfterIdle(*out, 2);
+}
+
+TEST_F(RewindingPlayback, AnIdleStreamIsCorkedAndTheNextSoundIsHeardWhole) {
+    ExpectWholeAfterIdle(*out, 3);
 }
 
 } // namespace
