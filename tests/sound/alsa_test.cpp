@@ -267,6 +267,10 @@ struct Unopenable {
     const char* device; // what "default" stands for
 };
 
+void PrintTo(const Unopenable& u, std::ostream* os) {
+    *os << u.name;
+}
+
 class UnopenableDevice : public AlsaPlayback, public ::testing::WithParamInterface<Unopenable> {};
 
 // Reported once as not usable, with the reason; plays and stops return at once, again and
