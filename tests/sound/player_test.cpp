@@ -11,6 +11,7 @@
 #include "DiskOutput.h"
 #include "PrivateServer.h"
 #include "TestFiles.h"
+#include "Tones.h"
 
 #include <gtest/gtest.h>
 
@@ -251,60 +252,6 @@ TEST_F(Playback, PlayWithNothingSavedIsSilent) {
 }
 
 // ---- cuts: a sound cut off while it sounds fades, and a dot's silence follows ----
-
-// Samples of one synthesis, as the player gets them.
-std::shared_ptr<const WaveBld::Clip> Synthesised(char c, double dPoint_ms, double hz) {
-    SoundBld::Sound().SoundGen(c, dPoint_ms, hz);
-    std::vector<std::int16_t> samples;
-    EXPECT_TRUE(WaveBld::ReadWaveFile(WaveBld::ScratchFile(), samples));
-    auto clip = std::make_shared<WaveBld::Clip>();
-    clip->samples = samples;
-    clip->dotSamples = static_cast<int>(WaveBld::kSampleRate * dPoint_ms / 1000);
-    return clip;
-}
-
-struct Tone {
-    std::size_t first, last; // the first and last sample that is not zero
-};
-
-// Tones from index from on: runs of samples split by at least 1 ms under the level a
-// listener hears as silence.
-std::vector<Tone> Tones(const std::vector<std::int16_t>& s, std::size_t from) {
-    constexpr std::size_t kGap = kRate / 1000;
-    constexpr int kQuiet = 300;
-    std::vector<Tone> tones;
-    std::size_t quiet = kGap;
-    for (std::size_t i = from; i < s.size(); ++i) {
-        if (std::abs(s[i]) < kQuiet) {
-            ++quiet;
-            continue;
-        }
-        if (quiet >= kGap) {
-            tones.push_back({i, i});
-        }
-        quiet = 0;
-        tones.back().last = i;
-    }
-    // Widen each tone to its faint edge samples, so the silence between is measured between
-    // samples that are not zero.
-    for (Tone& t : tones) {
-        while (t.first > from && s[t.first - 1] != 0) {
-            --t.first;
-        }
-        while (t.last + 1 < s.size() && s[t.last + 1] != 0) {
-            ++t.last;
-        }
-    }
-    return tones;
-}
-
-int LargestStep(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
-    int largest = 0;
-    for (std::size_t i = from + 1; i < std::min(to, s.size()); ++i) {
-        largest = std::max(largest, std::abs(s[i] - s[i - 1]));
-    }
-    return largest;
-}
 
 // Plays clip, and next after, as a second key pressed that long after the first; returns
 // where the recording of the pair starts.

@@ -1,0 +1,331 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AlsaPlayer.h"
+
+#include "AlsaLibrary.h"
+#include "Cut.h"
+#include "SampleRate.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace WaveBld {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kDevice = "default";
+constexpr const char* kDescription = "ALSA default device";
+// What the device holds ahead of the speaker, and so about how late a cut lands; ALSA splits
+// it into periods of about 10 ms, the unit the player writes in.
+constexpr unsigned kLatency_us = 40'000; // us
+// Silence written ahead of the first sound after the device is opened: a device that has
+// just started may swallow its first few milliseconds, and never of a sound.
+constexpr std::int64_t kLeadPeriods = 2;
+
+std::int64_t FramesIn(Clock::duration d) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(d).count() * kSampleRate /
+           1'000'000;
+}
+
+// The time the device takes to play frames, rounded up to the next microsecond.
+Clock::duration TimeOf(std::int64_t frames) {
+    return std::chrono::microseconds((frames * 1'000'000 + kSampleRate - 1) / kSampleRate);
+}
+
+// One playback thread owns the device and everything written to it. The caller's thread
+// only leaves its request in a slot and wakes the thread: it never waits for the device, the
+// library or a plugin.
+class AlsaPlayer final : public Player {
+public:
+    AlsaPlayer(std::chrono::milliseconds idleRelease, OutputReport report);
+    ~AlsaPlayer() override;
+
+    AlsaPlayer(const AlsaPlayer&) = delete;
+    AlsaPlayer& operator=(const AlsaPlayer&) = delete;
+
+    void Play(std::shared_ptr<const Clip> clip) override { Post(std::move(clip)); }
+    void Stop() override { Post(nullptr); }
+
+private:
+    // ---- the caller's thread ----
+    void Post(std::shared_ptr<const Clip> clip);
+
+    // ---- the playback thread ----
+    void Run();
+    void Serve(const Clip* clip);
+    bool Open();
+    std::optional<Clock::time_point> Step();
+    void Recover(int error);
+    void Close();
+    void Report(bool usable, const std::string& detail);
+
+    const std::int64_t idleFrames_;
+    const OutputReport report_;
+
+    // Shared between the caller's thread and the playback thread.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::optional<std::shared_ptr<const Clip>> request_; // only the latest counts
+    bool quit_ = false;
+    bool broken_ = false; // no thread: requests are dropped
+
+    std::thread thread_;
+
+    // The playback thread's own.
+    const AlsaLibrary* snd_ = nullptr;
+    std::string loadFailure_;
+    std::optional<bool> reported_; // what the report was last told
+    snd_pcm_t* pcm_ = nullptr;     // nullptr while closed
+    std::int64_t buffer_ = 0;      // frames the device holds
+    std::int64_t period_ = 0;      // frames written at once
+    std::vector<std::int16_t> periodSamples_;
+    StreamContent content_;
+    // The stream position of the next frame handed to the device: frames written so far,
+    // and those skipped after a stall. Positions in content_ count the same way.
+    std::int64_t written_ = 0;
+    std::int64_t quietFrom_ = 0; // the first position after the last tone of content_
+    // A device that never runs out of room (ALSA's null device, and plugins over it) takes
+    // whatever it is given at once: the clock paces the writes then, at most a buffer ahead
+    // of the time since the anchor. A device whose room shrinks as it is written paces
+    // itself.
+    bool devicePaces_ = false;
+    Clock::time_point anchorTime_;
+    std::int64_t anchorWritten_ = 0;
+    Clock::time_point lastWrite_;
+};
+
+AlsaPlayer::AlsaPlayer(std::chrono::milliseconds idleRelease, OutputReport report)
+    : idleFrames_(std::max<std::int64_t>(idleRelease.count(), 0) * kSampleRate / 1000),
+      report_(std::move(report)) {
+    try {
+        thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error& e) {
+        broken_ = true;
+        if (report_) {
+            report_(false, std::string("cannot start the sound thread: ") + e.what());
+        }
+    }
+}
+
+AlsaPlayer::~AlsaPlayer() {
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+// A stop after a play silences it, a play after a stop replaces the silence.
+void AlsaPlayer::Post(std::shared_ptr<const Clip> clip) {
+    {
+        std::lock_guard lock(mutex_);
+        if (broken_) {
+            return;
+        }
+        request_ = std::move(clip);
+    }
+    wake_.notify_one();
+}
+
+void AlsaPlayer::Run() {
+    snd_ = LoadAlsaLibrary(&loadFailure_);
+    if (snd_ != nullptr) {
+        // Reads the configuration files now rather than for the first sound.
+        snd_->config_update();
+    }
+    std::unique_lock lock(mutex_);
+    while (!quit_) {
+        if (request_) {
+            const std::shared_ptr<const Clip> clip = std::move(*request_);
+            request_.reset();
+            lock.unlock();
+            Serve(clip.get());
+            lock.lock();
+            continue;
+        }
+        if (pcm_ == nullptr) {
+            wake_.wait(lock, [this] { return quit_ || request_.has_value(); });
+            continue;
+        }
+        lock.unlock();
+        const std::optional<Clock::time_point> due = Step();
+        lock.lock();
+        if (due) {
+            wake_.wait_until(lock, *due, [this] { return quit_ || request_.has_value(); });
+        }
+    }
+    lock.unlock();
+    Close();
+}
+
+// Plans the cut from the next frame to be written: what the device already holds cannot be
+// taken back. A device opened for the sound first gets a little silence.
+void AlsaPlayer::Serve(const Clip* clip) {
+    std::int64_t from = written_;
+    if (pcm_ == nullptr) {
+        if (clip == nullptr || !Open()) {
+            return;
+        }
+        from += kLeadPeriods * period_;
+    }
+    CutPlan plan = PlanCut(content_, from, 0, clip);
+    if (plan.write) {
+        content_ = std::move(plan.content);
+        quietFrom_ = content_.LastToneBefore(content_.End()) + 1;
+    }
+}
+
+// S16 mono at the library's rate, a short buffer, resampled by ALSA where the device needs
+// another rate. Non-blocking, so a device another program holds is an error at once rather
+// than a wait.
+bool AlsaPlayer::Open() {
+    if (snd_ == nullptr) {
+        Report(false, loadFailure_);
+        return false;
+    }
+    snd_pcm_t* pcm = nullptr;
+    int error = snd_->pcm_open(&pcm, kDevice, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    if (error >= 0) {
+        error = snd_->pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
+                                     kSampleRate, 1, kLatency_us);
+    }
+    snd_pcm_uframes_t buffer = 0, period = 0;
+    if (error >= 0) {
+        error = snd_->pcm_get_params(pcm, &buffer, &period);
+    }
+    if (error >= 0 && (period == 0 || buffer < period)) {
+        error = -EINVAL;
+    }
+    if (error < 0) {
+        if (pcm != nullptr) {
+            snd_->pcm_close(pcm);
+        }
+        Report(false, std::string("cannot open the ALSA default device: ") + snd_->strerror(error));
+        return false;
+    }
+    pcm_ = pcm;
+    buffer_ = static_cast<std::int64_t>(buffer);
+    period_ = static_cast<std::int64_t>(period);
+    periodSamples_.assign(static_cast<std::size_t>(period_), 0);
+    content_ = {};
+    devicePaces_ = false;
+    anchorTime_ = Clock::now();
+    anchorWritten_ = written_;
+    lastWrite_ = anchorTime_;
+    Report(true, kDescription);
+    return true;
+}
+
+// Writes one period, or says until when to wait for the clock: nullopt to go on at once.
+std::optional<Clock::time_point> AlsaPlayer::Step() {
+    if (written_ - quietFrom_ >= idleFrames_ + buffer_) {
+        Close(); // the last sound has played out and idleRelease has passed since
+        return std::nullopt;
+    }
+    const Clock::time_point now = Clock::now();
+    if (!devicePaces_) {
+        const std::int64_t allowed = anchorWritten_ + FramesIn(now - anchorTime_) + buffer_;
+        if (written_ + period_ > allowed) {
+            return anchorTime_ + TimeOf(written_ + period_ - buffer_ - anchorWritten_);
+        }
+    }
+    const snd_pcm_sframes_t avail = snd_->pcm_avail(pcm_);
+    if (avail < 0) {
+        Recover(static_cast<int>(avail));
+        return std::nullopt;
+    }
+    if (avail < buffer_) {
+        devicePaces_ = true; // it holds what it was given
+    }
+    if (avail < period_) {
+        // Room for a period comes within a period; the wait is bounded all the same, so
+        // requests and the destructor are never kept waiting on a device that stopped.
+        const int wait_ms = static_cast<int>(2 * period_ * 1000 / kSampleRate) + 1;
+        const int waited = snd_->pcm_wait(pcm_, wait_ms);
+        if (waited < 0) {
+            Recover(waited);
+        }
+        return std::nullopt;
+    }
+    for (std::int64_t i = 0; i < period_; ++i) {
+        const std::int64_t at = written_ + i - content_.base;
+        periodSamples_[static_cast<std::size_t>(i)] =
+            at >= 0 && at < static_cast<std::int64_t>(content_.samples.size())
+                ? content_.samples[static_cast<std::size_t>(at)]
+                : std::int16_t{0};
+    }
+    const snd_pcm_sframes_t n =
+        snd_->pcm_writei(pcm_, periodSamples_.data(), static_cast<snd_pcm_uframes_t>(period_));
+    if (n == -EAGAIN) {
+        return std::nullopt; // the room went to nobody else: the next step waits for it
+    }
+    if (n < 0) {
+        Recover(static_cast<int>(n));
+        return std::nullopt;
+    }
+    written_ += n;
+    lastWrite_ = now;
+    return std::nullopt;
+}
+
+// An underrun, or a device suspended and resumed: the device starts again from an empty
+// buffer. Whatever should have played meanwhile is dropped rather than played late, so the
+// stream goes on where the clock says it is now; a sound whose time has passed is dropped
+// whole.
+void AlsaPlayer::Recover(int error) {
+    if (snd_->pcm_recover(pcm_, error, 1) < 0) {
+        const std::string reason = snd_->strerror(error);
+        Close();
+        Report(false, "the ALSA default device failed: " + reason);
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    // At the last write the device held at most a buffer.
+    written_ += std::max<std::int64_t>(FramesIn(now - lastWrite_) - buffer_, 0);
+    if (written_ >= content_.End()) {
+        content_ = {};
+    }
+    anchorTime_ = now;
+    anchorWritten_ = written_;
+    lastWrite_ = now;
+}
+
+// What the device still holds is idle silence, or a stream being given up.
+void AlsaPlayer::Close() {
+    if (pcm_ != nullptr) {
+        snd_->pcm_close(pcm_);
+        pcm_ = nullptr;
+    }
+    content_ = {};
+}
+
+// Only changes are told: a device that fails to open again and again is told once.
+void AlsaPlayer::Report(bool usable, const std::string& detail) {
+    if (reported_ == usable) {
+        return;
+    }
+    reported_ = usable;
+    if (report_) {
+        report_(usable, detail);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Player> MakeAlsaPlayer(std::chrono::milliseconds idleRelease, OutputReport report) {
+    return std::make_unique<AlsaPlayer>(idleRelease, std::move(report));
+}
+
+} // namespace WaveBld
