@@ -11,6 +11,7 @@
 #include "Controls.h"
 #include "Countdown.h"
 #include "ExerciseWindow.h"
+#include "Output.h"
 #include "Palette.h"
 #include "Symbols.h"
 
@@ -20,8 +21,9 @@ namespace Shell {
 
 // The first step of a Start/Stop click: the training set is normalised and its caption
 // reset. True when the window goes on to its Start (idle) or its Stop (running); false,
-// with the warning shown, when an exercise would start without symbols. A running
-// exercise always stops, whatever the box now holds.
+// with the warning shown, when an exercise would start without symbols. An exercise that
+// starts where no sound can be heard says so in the caption, and runs on in silence. A
+// running exercise always stops, whatever the box now holds.
 template <ExerciseWindow Form> bool TrainingSetReady(Form& f) {
     SetTextColour(f.lblTst, Black);
     ShowText(f.lblTst, QStringLiteral("   Symbols Training"));
@@ -31,6 +33,10 @@ template <ExerciseWindow Form> bool TrainingSetReady(Form& f) {
         SetTextColour(f.lblTst, Red);
         ShowText(f.lblTst, QStringLiteral("No Symbols Training!!!"));
         return false;
+    }
+    if (f.flgSS == 0 && !WaveBld::NoSoundReason().empty()) {
+        SetTextColour(f.lblTst, Red);
+        ShowText(f.lblTst, QStringLiteral("No sound"));
     }
     f.second = f.tim;
     return true;

@@ -22,7 +22,8 @@ namespace WaveBld {
     X(pcm_wait)                                                                                    \
     X(pcm_writei)                                                                                  \
     X(pcm_recover)                                                                                 \
-    X(strerror)
+    X(strerror)                                                                                    \
+    X(lib_error_set_handler)
 
 struct AlsaLibrary {
 #define WAVEBLD_ALSA_POINTER(name) decltype(&snd_##name) name = nullptr;

@@ -41,6 +41,8 @@ Clock::duration TimeOf(std::int64_t frames) {
     return std::chrono::microseconds((frames * 1'000'000 + kSampleRate - 1) / kSampleRate);
 }
 
+void Unheard(const char*, int, const char*, int, const char*, ...) {}
+
 // One playback thread owns the device and everything written to it. The caller's thread
 // only leaves its request in a slot and wakes the thread: it never waits for the device, the
 // library or a plugin.
@@ -142,8 +144,15 @@ void AlsaPlayer::Post(std::shared_ptr<const Clip> clip) {
 void AlsaPlayer::Run() {
     snd_ = LoadAlsaLibrary(&loadFailure_);
     if (snd_ != nullptr) {
+        // The player says itself, once, what became of the device; libasound would print
+        // its own lines for every failed open.
+        snd_->lib_error_set_handler(&Unheard);
         // Reads the configuration files now rather than for the first sound.
         snd_->config_update();
+    }
+    // Tried once at once, so whether anything can sound is told before the first sound.
+    if (Open()) {
+        Close();
     }
     std::unique_lock lock(mutex_);
     while (!quit_) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PulsePlayer.h"
 
+#include "AlsaPlayer.h"
+#include "Output.h"
 #include "SampleRate.h"
 #include "StreamPlayer.h"
 
@@ -11,6 +13,7 @@
 #include <sys/eventfd.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace WaveBld {
 
@@ -26,13 +29,21 @@ constexpr auto kStallAfter = std::chrono::milliseconds(100);
 // ... and after this long the connection is dropped, so nothing it still holds plays late.
 constexpr auto kReplyTimeout = std::chrono::milliseconds(500);
 constexpr auto kConnectTimeout = std::chrono::seconds(3);
+// A loop that has not taken its first wake-up this long after the player was made never
+// started: libpulse does not always tell when its thread could not be created.
+constexpr auto kLoopStartLimit = std::chrono::seconds(3);
+
+std::string WithError(const char* what, int error) {
+    return std::string(what) + " (" + std::strerror(error) + ")";
+}
 
 } // namespace
 
-StreamPlayer::StreamPlayer(std::chrono::milliseconds idleRelease) : idleRelease_(idleRelease) {
+StreamPlayer::StreamPlayer(std::chrono::milliseconds idleRelease, bool withFallback)
+    : idleRelease_(idleRelease), withFallback_(withFallback) {
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd_ < 0) {
-        Degrade("no event descriptor", errno);
+        Degrade(WithError("no event descriptor", errno));
         return;
     }
     Wake(); // connect as soon as the loop runs, so the first sound need not wait for it
@@ -40,13 +51,22 @@ StreamPlayer::StreamPlayer(std::chrono::milliseconds idleRelease) : idleRelease_
     try {
         starter_ = std::thread([this] { StartLoop(); });
     } catch (const std::system_error& e) {
-        Degrade("cannot start a thread", e.code().value());
+        Degrade(WithError("cannot start a thread", e.code().value()));
     }
 }
 
 StreamPlayer::~StreamPlayer() {
     if (starter_.joinable()) {
         starter_.join();
+    }
+    // A loop libpulse took for started but that never ran has no thread to stop: stopping
+    // it would wait on whatever thread took that thread's place. Left as it is.
+    while (running_ && !loopAlive_ && Clock::now() - made_ < kLoopStartLimit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (running_ && !loopAlive_) {
+        ::close(wakeFd_);
+        return;
     }
     if (running_) {
         pa_->threaded_mainloop_lock(loop_);
@@ -67,11 +87,30 @@ StreamPlayer::~StreamPlayer() {
     }
 }
 
-// The program goes on without sound: said once, on standard error.
-void StreamPlayer::Degrade(const char* what, int error) {
+// No sound server will ever be reached: sounds go to the fallback from now on, or nowhere.
+// Either is said once, on standard error, with why.
+void StreamPlayer::Degrade(const std::string& why) {
     broken_ = true;
-    std::fprintf(stderr, "%s: no sound: %s (%s)\n", program_invocation_short_name, what,
-                 std::strerror(error));
+    if (Fallback(why) == nullptr) {
+        TellOutput(Output::None, why);
+    }
+}
+
+// The ALSA player, made the first time no server can take a sound; why: what became of the
+// server, said together with what becomes of ALSA. A player without a fallback gives
+// nullptr.
+Player* StreamPlayer::Fallback(const std::string& why) {
+    if (!withFallback_) {
+        return nullptr;
+    }
+    std::call_once(fallbackMade_, [&] {
+        fallbackOwned_ = MakeAlsaPlayer(idleRelease_, [why](bool usable, const std::string& d) {
+            TellOutput(usable ? Output::Alsa : Output::None,
+                       why + (usable ? "; playing through the " : "; ") + d);
+        });
+        fallback_ = fallbackOwned_.get();
+    });
+    return fallback_;
 }
 
 // Requests posted before the loop runs wait in the slot; the eventfd already counts their
@@ -80,7 +119,7 @@ void StreamPlayer::StartLoop() {
     pa_ = LoadPulseLibrary();
     loop_ = pa_ != nullptr ? pa_->threaded_mainloop_new() : nullptr;
     if (loop_ == nullptr) {
-        broken_ = true;
+        Degrade(pa_ == nullptr ? "libpulse cannot be loaded" : "libpulse has no loop");
         return;
     }
     api_ = pa_->threaded_mainloop_get_api(loop_);
@@ -88,7 +127,7 @@ void StreamPlayer::StartLoop() {
     tick_ = api_->time_new(api_, nullptr, &StreamPlayer::OnTick, this);
     idle_ = api_->time_new(api_, nullptr, &StreamPlayer::OnIdle, this);
     if (pa_->threaded_mainloop_start(loop_) < 0) {
-        Degrade("cannot start the sound thread", EAGAIN);
+        Degrade(WithError("cannot start the sound thread", EAGAIN));
         return;
     }
     running_ = true;
@@ -97,7 +136,17 @@ void StreamPlayer::StartLoop() {
 // Only the latest request counts: a stop after a play silences it, a play after a stop
 // replaces the silence.
 void StreamPlayer::Post(Request request) {
+    if (!broken_ && !loopAlive_ && request.asked - made_ > kLoopStartLimit) {
+        Degrade("libpulse's thread did not start");
+    }
     if (broken_) {
+        if (Player* fallback = fallback_) {
+            if (request.clip != nullptr) {
+                fallback->Play(std::move(request.clip));
+            } else {
+                fallback->Stop();
+            }
+        }
         return;
     }
     {
@@ -117,7 +166,9 @@ void StreamPlayer::Wake() const {
 void StreamPlayer::OnWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void* self) {
     std::uint64_t count = 0;
     [[maybe_unused]] const ssize_t got = ::read(fd, &count, sizeof count);
-    static_cast<StreamPlayer*>(self)->TakeRequest();
+    auto* player = static_cast<StreamPlayer*>(self);
+    player->loopAlive_ = true;
+    player->TakeRequest();
 }
 
 void StreamPlayer::TakeRequest() {
@@ -129,7 +180,12 @@ void StreamPlayer::TakeRequest() {
     if (context_ == nullptr) {
         Connect();
     }
-    if (!request || context_ == nullptr) {
+    if (!request) {
+        return;
+    }
+    if (context_ == nullptr) { // refused at once
+        wanted_ = std::move(request);
+        ServerAbsent();
         return;
     }
     // A server that has left a request unanswered gets nothing more: it would play it
@@ -167,6 +223,7 @@ void StreamPlayer::OnContextState(pa_context* context, void* self) {
         break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
+        player->contextFailed_ = true;
         player->DropSoon();
         break;
     default:
@@ -208,6 +265,11 @@ void StreamPlayer::OnStreamState(pa_stream* stream, void* self) {
     switch (player->pa_->stream_get_state(stream)) {
     case PA_STREAM_READY:
         player->connectStarted_.reset();
+        player->everReady_ = true;
+        TellOutput(Output::Server, "");
+        if (std::exchange(player->onFallback_, false)) {
+            player->fallback_.load()->Stop();
+        }
         if (player->wanted_) {
             player->Prepare();
         }
@@ -277,6 +339,11 @@ void StreamPlayer::DropSoon() {
 // Ends the connection, and with it whatever the server still holds or has not yet read;
 // the next play connects afresh. Nothing pending survives it.
 void StreamPlayer::Drop() {
+    if (contextFailed_ && !everReady_) {
+        ServerAbsent();
+    }
+    contextFailed_ = false;
+    everReady_ = false;
     dropWanted_ = false;
     connectStarted_.reset();
     wanted_.reset();
@@ -309,13 +376,31 @@ void StreamPlayer::Drop() {
     }
 }
 
+// No server took the connection: what is wanted goes to the fallback, which answers for
+// sound until a server does.
+void StreamPlayer::ServerAbsent() {
+    Player* fallback = Fallback("no sound server");
+    if (fallback == nullptr) {
+        return;
+    }
+    onFallback_ = true;
+    if (wanted_) {
+        if (wanted_->clip != nullptr) {
+            fallback->Play(std::move(wanted_->clip));
+        } else {
+            fallback->Stop();
+        }
+        wanted_.reset();
+    }
+}
+
 Player& PulsePlayer() {
-    static StreamPlayer player(kIdleRelease);
+    static StreamPlayer player(kIdleRelease, true);
     return player;
 }
 
 std::unique_ptr<Player> MakePulsePlayer(std::chrono::milliseconds idleRelease) {
-    return std::make_unique<StreamPlayer>(idleRelease);
+    return std::make_unique<StreamPlayer>(idleRelease, false);
 }
 
 } // namespace WaveBld

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace WaveBld {
@@ -39,7 +40,9 @@ class StreamPlayer final : public Player {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit StreamPlayer(std::chrono::milliseconds idleRelease);
+    // withFallback: while no sound server answers, or libpulse cannot run, sounds go to
+    // ALSA's default device instead.
+    StreamPlayer(std::chrono::milliseconds idleRelease, bool withFallback);
     ~StreamPlayer() override;
 
     StreamPlayer(const StreamPlayer&) = delete;
@@ -60,7 +63,8 @@ private:
         Clock::time_point at;
     };
 
-    void Degrade(const char* what, int error);
+    void Degrade(const std::string& why);
+    Player* Fallback(const std::string& why);
 
     // ---- the starter thread, once ----
     void StartLoop();
@@ -74,6 +78,7 @@ private:
     void TakeRequest();
     void Connect();
     static void OnContextState(pa_context* context, void* self);
+    void ServerAbsent();
     void OpenStream();
     static void OnStreamState(pa_stream* stream, void* self);
     bool Ready() const;
@@ -101,13 +106,21 @@ private:
     void Drop();
 
     const std::chrono::milliseconds idleRelease_;
+    const bool withFallback_;
+    const Clock::time_point made_ = Clock::now();
 
     // Shared between the caller's thread and the loop thread.
     std::mutex mutex_;
     std::optional<Request> request_;
 
     int wakeFd_ = -1;
-    std::atomic<bool> broken_{false}; // no loop will ever take a request
+    std::atomic<bool> broken_{false};    // no loop will ever take a request
+    std::atomic<bool> loopAlive_{false}; // the loop has taken its first wake-up
+
+    // Made once, on the first need, from any thread.
+    std::once_flag fallbackMade_;
+    std::unique_ptr<Player> fallbackOwned_;
+    std::atomic<Player*> fallback_{nullptr};
 
     // Set up by the starter thread before the loop thread starts.
     std::thread starter_;
@@ -128,6 +141,9 @@ private:
     std::int64_t fed_ = 0;          // samples of content_ written so far
     bool baseKnown_ = false;        // false until the server tells where content_ landed
     bool timingAsked_ = false;
+    bool everReady_ = false;     // this connection's stream has opened
+    bool contextFailed_ = false; // this connection failed, maybe before it was ever ready
+    bool onFallback_ = false;    // the last sound went to the fallback
     pa_usec_t sinkBlock_us_ = 0; // the sink's longest latency: about what it reads at once
     bool corked_ = false;
     bool staleTiming_ = false; // the question in flight was asked before the last uncork

@@ -2,6 +2,7 @@
 // The countdown, the training-set buttons and Start/Stop after Clear.
 
 #include "Harness.h"
+#include "Output.h"
 
 #include <functional>
 
@@ -164,6 +165,22 @@ TEST_F(Window, StartStopAfterClearStopsWithoutLimitToo) {
     Click(form->btnStartStop);
     EXPECT_EQ(form->flgSS, 0);
     EXPECT_FALSE(form->inTextBox->isEnabled());
+}
+
+// Where no sound can be heard, Start says so in the caption and the exercise runs on in
+// silence; the next click brings the caption back.
+TEST_F(Window, StartWithoutSoundSaysSoAndRunsOn) {
+    WaveBld::TellOutput(WaveBld::Output::None, "no sound server; no ALSA device");
+    form->srcTextBox->setPlainText(QStringLiteral("KM"));
+    Click(form->btnStartStop);
+    WaveBld::TellOutput(WaveBld::Output::Server, "");
+    EXPECT_EQ(form->flgSS, 1);
+    EXPECT_EQ(form->lblTst->text(), QString("No sound"));
+    EXPECT_EQ(form->lblTst->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_FALSE(player.plays.empty()) << "the exercise does not run on";
+    Click(form->btnStartStop);
+    EXPECT_EQ(form->flgSS, 0);
+    EXPECT_EQ(form->lblTst->text(), QString("   Symbols Training"));
 }
 
 } // namespace

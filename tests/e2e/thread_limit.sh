@@ -1,8 +1,10 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The play chain where no thread can be started (a per-user process limit of 1): it must go
-# on silent, say so in one line, and end normally. Root ignores the limit, so root runs it as
-# nobody. Usage: thread_limit.sh E2E_PLAYER
+# The play chain where threads run short (a per-user process limit of 1 to 4): whether the
+# player's own thread, libpulse's or the ALSA player's cannot start, it must go on silent or
+# through what is left, say what became of the sound in one line, and end normally. The
+# second play comes after the time the player gives libpulse's thread to start. Root ignores
+# the limit, so root runs it as nobody. Usage: thread_limit.sh E2E_PLAYER
 set -u
 player=$1
 dir=$(mktemp -d)
@@ -12,11 +14,18 @@ if [ "$(id -u)" = 0 ]; then
     command -v setpriv >/dev/null || exit 77
     as="setpriv --reuid=nobody --regid=nogroup --clear-groups"
 fi
-# shellcheck disable=SC2086 # as is a word list
-printf 'play\nplay\nstop\n' | prlimit --nproc=1:1 $as "$player" "$dir/smb.wav" >/dev/null 2>"$dir/err"
-status=$?
-cat "$dir/err"
-lines=$(wc -l <"$dir/err")
+failed=0
+for limit in 1 2 3 4; do
+    # shellcheck disable=SC2086 # as is a word list
+    (echo play; sleep 3.5; echo play; echo stop) |
+        HOME=$dir XDG_RUNTIME_DIR=$dir PULSE_SERVER=unix:$dir/none ALSA_CONFIG_PATH=/dev/null \
+        timeout 20 prlimit --nproc=$limit:$limit $as "$player" "$dir/smb.wav" >/dev/null 2>"$dir/err"
+    status=$?
+    lines=$(wc -l <"$dir/err")
+    echo "limit $limit: exit $status, $lines line(s):"
+    cat "$dir/err"
+    [ "$status" = 0 ] || { echo "  exit status $status"; failed=1; }
+    [ "$lines" = 1 ] || { echo "  expected one line on standard error"; failed=1; }
+done
 rm -rf "$dir"
-[ "$status" = 0 ] || { echo "exit status $status"; exit 1; }
-[ "$lines" = 1 ] || { echo "expected one line on standard error, got $lines"; exit 1; }
+exit $failed

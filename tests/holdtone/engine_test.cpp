@@ -3,6 +3,7 @@
 // settings.
 
 #include "Cases.h"
+#include "Output.h"
 #include "Window.h"
 
 #include <QLabel>
@@ -417,6 +418,22 @@ TEST_F(Window, DefaultAndClear) {
     ASSERT_EQ(w.lblTst->text(), QString("No Symbols Training!!!"));
     QTest::mouseClick(w.btnDefault, Qt::LeftButton);
     ASSERT_EQ(w.srcTextBox->toPlainText(), QString("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,/="));
+}
+
+// Where no sound can be heard, Start says so in the caption and the exercise runs on in
+// silence; the next click brings the caption back.
+TEST_F(Window, StartWithoutSoundSaysSoAndRunsOn) {
+    WaveBld::TellOutput(WaveBld::Output::None, "no sound server; no ALSA device");
+    form->srcTextBox->setPlainText(QStringLiteral("KM"));
+    QTest::mouseClick(form->btnStartStop, Qt::LeftButton);
+    WaveBld::TellOutput(WaveBld::Output::Server, "");
+    EXPECT_EQ(form->flgSS, 1);
+    EXPECT_EQ(form->lblTst->text(), QString("No sound"));
+    EXPECT_EQ(form->lblTst->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_FALSE(recorder.plays.empty()) << "the exercise does not run on";
+    QTest::mouseClick(form->btnStartStop, Qt::LeftButton);
+    EXPECT_EQ(form->flgSS, 0);
+    EXPECT_EQ(form->lblTst->text(), QString("   Symbols Training"));
 }
 
 } // namespace

@@ -160,6 +160,15 @@ protected:
         return dir / ("out.raw" + std::string(suffix));
     }
 
+    // A player whose first look at the device, made at once (opened and closed: out.raw), is
+    // over; its sounds go to out.raw.0001 on.
+    std::unique_ptr<WaveBld::Player> TriedPlayer(std::chrono::milliseconds idleRelease) {
+        auto player = WaveBld::MakeAlsaPlayer(idleRelease, reports.Sink());
+        EXPECT_TRUE(reports.WaitFor(1)) << "the device was not tried at once";
+        EXPECT_TRUE(WaitUntil([&] { return NoDescriptorOn(Output()); }));
+        return player;
+    }
+
     // Every sample of s is silent except those of clip, found whole at exactly one place.
     static void ExpectOnlyWhole(const std::vector<std::int16_t>& s, const WaveBld::Clip& clip) {
         const auto at = FindAll(s, clip.samples);
@@ -177,8 +186,8 @@ protected:
 
 TEST_F(AlsaPlayback, ASoundInSilenceIsHeardWholeSampleForSample) {
     const auto e = Synthesised('E', 80.0, 700.0);
-    const DiskOutput out(Output());
-    const auto player = WaveBld::MakeAlsaPlayer(10s, reports.Sink());
+    const auto player = TriedPlayer(10s);
+    const DiskOutput out(Output(1));
     player->Play(e);
     // The file plugin writes what it was given a buffer behind: wait for silence after it.
     ASSERT_TRUE(out.WaitFor([&](const auto& s) {
@@ -198,8 +207,8 @@ TEST_F(AlsaPlayback, ACutInsideAToneFadesAndKeepsADotOfSilence) {
     const auto t = Synthesised('T', 200.0, 700.0);
     const auto e = Synthesised('E', 80.0, 700.0);
     const int sineStep = LargestStep(e->samples, 0, e->samples.size());
-    const DiskOutput out(Output());
-    const auto player = WaveBld::MakeAlsaPlayer(10s, reports.Sink());
+    const auto player = TriedPlayer(10s);
+    const DiskOutput out(Output(1));
     player->Play(t);
     ASSERT_TRUE(out.WaitFor([](const auto& s) { return !Tones(s, 0).empty(); }));
     player->Play(e);
@@ -221,8 +230,8 @@ TEST_F(AlsaPlayback, ACutInsideAToneFadesAndKeepsADotOfSilence) {
 TEST_F(AlsaPlayback, AStopFadesAToneAndSilenceFollows) {
     const auto t = Synthesised('T', 200.0, 700.0);
     const int sineStep = LargestStep(t->samples, 0, t->samples.size());
-    const DiskOutput out(Output());
-    const auto player = WaveBld::MakeAlsaPlayer(10s, reports.Sink());
+    const auto player = TriedPlayer(10s);
+    const DiskOutput out(Output(1));
     player->Play(t);
     ASSERT_TRUE(out.WaitFor([](const auto& s) { return !Tones(s, 0).empty(); }));
     player->Stop();
@@ -241,20 +250,20 @@ TEST_F(AlsaPlayback, AStopFadesAToneAndSilenceFollows) {
 // lets go of its file); the next sound opens it again (a new file) and is heard whole there.
 TEST_F(AlsaPlayback, AnIdleDeviceIsClosedAndTheNextSoundIsHeardWhole) {
     const auto e = Synthesised('E', 80.0, 700.0);
-    const auto player = WaveBld::MakeAlsaPlayer(200ms, reports.Sink());
+    const auto player = TriedPlayer(200ms);
     player->Play(e);
-    const DiskOutput first(Output());
+    const DiskOutput first(Output(1));
     ASSERT_TRUE(first.WaitFor([&](const auto& s) { return !FindAll(s, e->samples).empty(); }));
-    ASSERT_TRUE(WaitUntil([&] { return NoDescriptorOn(Output()); }))
+    ASSERT_TRUE(WaitUntil([&] { return NoDescriptorOn(Output(1)); }))
         << "the idle device is still open";
     ExpectOnlyWhole(first.Samples(), *e);
-    ASSERT_FALSE(std::filesystem::exists(Output(1)));
+    ASSERT_FALSE(std::filesystem::exists(Output(2)));
 
     player->Play(e);
-    const DiskOutput second(Output(1));
+    const DiskOutput second(Output(2));
     ASSERT_TRUE(second.WaitFor([&](const auto& s) { return !FindAll(s, e->samples).empty(); }))
         << "the first sound after idle is not heard whole";
-    ASSERT_TRUE(WaitUntil([&] { return NoDescriptorOn(Output(1)); }));
+    ASSERT_TRUE(WaitUntil([&] { return NoDescriptorOn(Output(2)); }));
     ExpectOnlyWhole(second.Samples(), *e);
     // Still the one report: closing an idle device changes nothing about its use.
     EXPECT_EQ(reports.All().size(), 1u);
