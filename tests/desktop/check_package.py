@@ -30,8 +30,10 @@ COPYRIGHT_FORMAT = "Format: https://www.debian.org/doc/packaging-manuals/copyrig
 # Each entry: the names one dependency may go by. The binaries use Qt's private GUI part, so
 # they need the very Qt release they were built with: qt6-base-abi on Debian 12,
 # qt6-base-private-abi on Debian 13.
-DEPENDS = (("libqt6widgets6",), ("libqt6gui6",), ("libqt6core6",), ("libpulse0",),
+DEPENDS = (("libqt6widgets6",), ("libqt6gui6",), ("libqt6core6",), ("libpulse0",), ("libasound2",),
            ("qt6-base-abi", "qt6-base-private-abi"), ("fonts-liberation2",), ("fonts-dejavu-core",))
+# Without Qt's Wayland platform a Wayland session falls back to Xwayland, with a warning.
+RECOMMENDS = ("qt6-wayland",)
 
 
 def component_id(program):
@@ -145,6 +147,10 @@ def check_deb(build, programs):
             # Debian 13 renamed some libraries for the 64-bit time_t change (libqt6core6t64).
             assert any(p in names or p + "t64" in names for p in pkgs), \
                 f"Depends lacks {' or '.join(pkgs)}: {depends}"
+        recommends = run(["dpkg-deb", "-f", deb, "Recommends"])
+        for pkg in RECOMMENDS:
+            assert pkg in [r.strip().split()[0] for r in recommends.split(",") if r.strip()], \
+                f"Recommends lacks {pkg}: {recommends}"
         listing = run(["dpkg-deb", "-c", deb])
         for program in programs:
             for rel in expected_files(program):
