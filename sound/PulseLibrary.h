@@ -25,6 +25,7 @@ namespace WaveBld {
     X(context_disconnect)                                                                          \
     X(context_get_state)                                                                           \
     X(context_set_state_callback)                                                                  \
+    X(context_get_server_info)                                                                     \
     X(stream_new)                                                                                  \
     X(stream_unref)                                                                                \
     X(stream_connect_playback)                                                                     \

@@ -23,6 +23,11 @@ namespace {
 // not let it run dry in the middle of a tone. A new sound still starts at once, because it
 // replaces what is buffered instead of queuing behind it.
 constexpr pa_usec_t kTargetBuffer_us = 250 * PA_USEC_PER_MSEC;
+// PipeWire's pulse server sets the graph's period from the buffer asked for: a quarter of a
+// second gives periods of 46 ms, and a sound asked for waits up to one before it is heard,
+// a cut up to two. This asks for its shortest, 128 samples (3 ms). Sounds are written whole,
+// so the short period asks nothing of this program in real time.
+constexpr pa_usec_t kPipeWireBuffer_us = 20 * PA_USEC_PER_MSEC;
 // A server that leaves a request unanswered this long is taken as stopped or hung: plays are
 // dropped from then on ...
 constexpr auto kStallAfter = std::chrono::milliseconds(100);
@@ -219,7 +224,8 @@ void StreamPlayer::OnContextState(pa_context* context, void* self) {
     auto* player = static_cast<StreamPlayer*>(self);
     switch (player->pa_->context_get_state(context)) {
     case PA_CONTEXT_READY:
-        player->OpenStream();
+        player->Track(
+            player->pa_->context_get_server_info(context, &StreamPlayer::OnServerInfo, self));
         break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
@@ -229,6 +235,14 @@ void StreamPlayer::OnContextState(pa_context* context, void* self) {
     default:
         break;
     }
+}
+
+// Which server this is decides the buffer the stream asks for.
+void StreamPlayer::OnServerInfo(pa_context*, const pa_server_info* info, void* self) {
+    auto* player = static_cast<StreamPlayer*>(self);
+    player->pipeWire_ = info != nullptr && info->server_name != nullptr &&
+                        std::strstr(info->server_name, "PipeWire") != nullptr;
+    player->OpenStream();
 }
 
 void StreamPlayer::OpenStream() {
@@ -243,7 +257,8 @@ void StreamPlayer::OpenStream() {
     pa_->stream_set_suspended_callback(stream_, &StreamPlayer::OnSuspended, this);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(pa_->usec_to_bytes(kTargetBuffer_us, &format));
+    attr.tlength = static_cast<std::uint32_t>(
+        pa_->usec_to_bytes(pipeWire_ ? kPipeWireBuffer_us : kTargetBuffer_us, &format));
     // No prebuffering: the stream runs from its first sound on and goes on through silence
     // until it is idle long enough to be corked, so the first element of a sound is never
     // clipped.
@@ -323,7 +338,8 @@ void StreamPlayer::CheckLimits() {
     if (dropWanted_) {
         Drop();
     }
-    if (wanted_ || connectStarted_ || !sent_.empty()) {
+    const bool watching = Watching();
+    if (wanted_ || connectStarted_ || !sent_.empty() || watching) {
         ArmTick();
     } else {
         api_->time_restart(tick_, nullptr);
@@ -353,6 +369,8 @@ void StreamPlayer::Drop() {
     corked_ = false;
     timingAsked_ = false;
     staleTiming_ = false;
+    unreadBefore_ = false;
+    stands_ = false;
     sinkBlock_us_ = 0;
     for (const Sent& sent : sent_) {
         pa_->operation_cancel(sent.op);

@@ -25,6 +25,9 @@ namespace WaveBld {
 // accepts a connection well within it, and a sound started this late is not yet heard as a
 // late answer to the key.
 inline constexpr auto kStartWindow = std::chrono::milliseconds(150);
+// An output that reads nothing of what the server holds this long has stopped: longer than
+// any sink waits between two reads.
+inline constexpr auto kStandsAfter = std::chrono::milliseconds(300);
 // How often the limits on a server that stops answering are checked.
 inline constexpr pa_usec_t kTick_us = 20 * PA_USEC_PER_MSEC;
 
@@ -79,6 +82,7 @@ private:
     void Connect();
     static void OnContextState(pa_context* context, void* self);
     void ServerAbsent();
+    static void OnServerInfo(pa_context*, const pa_server_info* info, void* self);
     void OpenStream();
     static void OnStreamState(pa_stream* stream, void* self);
     bool Ready() const;
@@ -88,6 +92,8 @@ private:
     void AskTiming();
     static void OnTiming(pa_stream* stream, int success, void* self);
     pa_usec_t SinceMade_us(const pa_timing_info& t) const;
+    bool OutputStands(std::int64_t readIndex);
+    bool Watching();
     void Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us, pa_usec_t since_us);
     void Silence();
     void Feed(std::size_t maxBytes);
@@ -144,6 +150,13 @@ private:
     bool everReady_ = false;     // this connection's stream has opened
     bool contextFailed_ = false; // this connection failed, maybe before it was ever ready
     bool onFallback_ = false;    // the last sound went to the fallback
+    bool pipeWire_ = false;      // the server is PipeWire's
+    // Where the server read at the last reply, since when, and whether it held unread
+    // samples then; stands_: it held some and read none of them for kStandsAfter.
+    std::int64_t watchedRead_ = 0;
+    Clock::time_point readMoved_;
+    bool unreadBefore_ = false;
+    bool stands_ = false;
     pa_usec_t sinkBlock_us_ = 0; // the sink's longest latency: about what it reads at once
     bool corked_ = false;
     bool staleTiming_ = false; // the question in flight was asked before the last uncork

@@ -88,9 +88,43 @@ void StreamPlayer::OnTiming(pa_stream* stream, int success, void* self) {
         player->content_.base = t->write_index / kFrame - player->fed_;
         player->baseKnown_ = true;
     }
-    if (player->wanted_) {
-        player->Serve(t->read_index / kFrame, t->sink_usec, player->SinceMade_us(*t));
+    const std::int64_t readIndex = t->read_index / kFrame;
+    if (player->OutputStands(readIndex)) {
+        player->wanted_.reset();
+        player->Silence();
+        return;
     }
+    if (player->wanted_) {
+        player->Serve(readIndex, t->sink_usec, player->SinceMade_us(*t));
+    }
+}
+
+// True while the server answers but reads nothing of what it holds: PipeWire's pulse server
+// goes on answering while the daemon behind it is stopped or hung, and would play whatever
+// it holds, and whatever is written meanwhile, when the daemon resumes. What it holds is
+// dropped then, and nothing is written until it reads again.
+bool StreamPlayer::OutputStands(std::int64_t readIndex) {
+    const auto now = Clock::now();
+    const bool unread = baseKnown_ && content_.End() > readIndex;
+    if (readIndex != watchedRead_ || (unread && !unreadBefore_)) {
+        watchedRead_ = readIndex;
+        readMoved_ = now;
+        stands_ = false;
+    } else if (unread && now - readMoved_ > kStandsAfter) {
+        stands_ = true;
+    }
+    unreadBefore_ = unread;
+    return stands_;
+}
+
+// Asks where the server reads while it holds something unread, so an output that stands
+// still is noticed while it stands.
+bool StreamPlayer::Watching() {
+    if (!Ready() || corked_ || !baseKnown_ || content_.End() <= watchedRead_) {
+        return false;
+    }
+    AskTiming();
+    return true;
 }
 
 // How long ago the server made the timing reply, when the stream is playing and its clock is
