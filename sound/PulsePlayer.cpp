@@ -75,6 +75,7 @@ StreamPlayer::~StreamPlayer() {
     }
     if (running_) {
         pa_->threaded_mainloop_lock(loop_);
+        contextFailed_ = false; // nothing is handed to a fallback on the way out
         Drop();
         pa_->threaded_mainloop_unlock(loop_);
         pa_->threaded_mainloop_stop(loop_);
