@@ -34,6 +34,9 @@ enum class SinkKind {
     // Takes back what it has read but not yet played, as a sound card does, and mixes anew
     // from there when a stream starts or resumes.
     Rewinds,
+    // A pipe sink instead, read at the sample rate by a reader that can be stopped: the sink
+    // then stands once the pipe is full, while the server goes on answering.
+    Pipe,
 };
 
 class PrivateServer {
@@ -90,17 +93,27 @@ public:
         case SinkKind::Rewinds:
             argv.push_back(std::string("module-null-sink sink_name=") + kSink + format);
             break;
+        case SinkKind::Pipe:
+            argv.push_back(std::string("module-pipe-sink sink_name=") + kSink +
+                           " file=" + (dir / "sink.fifo") + format);
+            break;
         }
         server_ = Spawn(argv, dir / "pulseaudio.log", dir / "pulseaudio.log");
         if (!WaitFor([] { return Run("pactl info >/dev/null 2>&1"); })) {
             return;
         }
         recorder_ =
-            Spawn({"parec", "-d", std::string(kSink) + ".monitor", "--raw", "--format=s16ne",
-                   "--channels=1", "--rate=" + std::to_string(WaveBld::kSampleRate),
-                   "--latency-msec=" + std::to_string(recordLatency_ms)},
-                  dir / "out.raw", dir / "parec.log");
-        up_ = out.WaitFor([](const auto& s) { return s.size() > 4410; });
+            kind == SinkKind::Pipe
+                ? Spawn({"python3", "-c", kPacedReader, dir / "sink.fifo",
+                         std::to_string(WaveBld::kSampleRate * 2)},
+                        dir / "out.raw", dir / "parec.log")
+                : Spawn({"parec", "-d", std::string(kSink) + ".monitor", "--raw", "--format=s16ne",
+                         "--channels=1", "--rate=" + std::to_string(WaveBld::kSampleRate),
+                         "--latency-msec=" + std::to_string(recordLatency_ms)},
+                        dir / "out.raw", dir / "parec.log");
+        // A pipe sink writes only while a stream plays.
+        up_ = kind == SinkKind::Pipe ? recorder_ > 0
+                                     : out.WaitFor([](const auto& s) { return s.size() > 4410; });
     }
 
     ~PrivateServer() {
@@ -116,6 +129,9 @@ public:
 
     // A server that no longer answers: SIGSTOP, as a hung server or a debugger leaves it.
     void Pause() const { ::kill(server_, SIGSTOP); }
+    // The output stands, the server answers: the recorder stops reading.
+    void PauseRecorder() const { ::kill(recorder_, SIGSTOP); }
+    void ResumeRecorder() const { ::kill(recorder_, SIGCONT); }
     void Resume() const {
         if (server_ > 0) {
             ::kill(server_, SIGCONT);
@@ -175,6 +191,26 @@ private:
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
     }
+
+    // Copies the pipe argv[1] to standard output at argv[2] bytes a second (the pipe sink
+    // writes whenever the pipe has room), starting its clock afresh after a stop.
+    static constexpr const char* kPacedReader = R"(
+import os, sys, time
+pipe, rate = os.open(sys.argv[1], os.O_RDONLY), int(sys.argv[2])
+start, got = time.monotonic(), 0
+while True:
+    wait = start + got / rate - time.monotonic()
+    if wait > 0:
+        time.sleep(wait)
+    elif wait < -0.1:
+        start, got = time.monotonic(), 0
+    block = os.read(pipe, rate // 100)
+    if not block:
+        break
+    sys.stdout.buffer.write(block)
+    sys.stdout.buffer.flush()
+    got += len(block)
+)";
 
     std::string socket_;
     pid_t server_ = -1;

@@ -131,6 +131,12 @@ protected:
     static void SetUpTestSuite() { StartServer({1, SinkKind::NoRewinds}); }
 };
 
+// A sink that stands still, while the server answers, whenever its reader stops.
+class StandingOutputPlayback : public Playback {
+protected:
+    static void SetUpTestSuite() { StartServer({100, SinkKind::Pipe}); }
+};
+
 // A sink that mixes anew, from what it has read but not yet played, when a stream resumes.
 class RewindingPlayback : public Playback {
 protected:
@@ -411,7 +417,6 @@ TEST_F(Playback, NothingAskedOfAStalledServerPlaysAfterItResumes) {
     EXPECT_TRUE(WaitUntilPlaying()) << "no sound after the server came back";
 }
 
-
 // Rounds of an "A" (dot and dash), each once the player has corked its idle stream: every
 // one heard whole, sample for sample, its first element neither cut nor lost.
 void ExpectWholeAfterIdle(const DiskOutput& out, int rounds) {
@@ -433,6 +438,26 @@ void ExpectWholeAfterIdle(const DiskOutput& out, int rounds) {
             << "round " << round << ": the idle stream still runs";
     }
     WaveBld::SetPlayer(nullptr);
+}
+
+// An output that stands while the server answers (PipeWire's pulse server does so while the
+// daemon behind it is stopped): what is asked for meanwhile does not play once it runs again.
+TEST_F(StandingOutputPlayback, NothingAskedWhileTheOutputStandsPlaysAfterIt) {
+    constexpr std::int16_t kAsked = 2700;
+    const std::vector<int> level(kRate / 10, kAsked);
+    StartLong(1000);
+    server->PauseRecorder();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the pipe fills, the sink stands
+    for (int key = 0; key < 10; ++key) {
+        WaveBld::Wave().SaveWave(level.data(), static_cast<int>(level.size()), 44100);
+        WaveBld::Wave().PlayWave();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a typist
+    }
+    server->ResumeRecorder();
+    const std::size_t resumedAt = out->Count();
+    ASSERT_TRUE(out->WaitForGrowth(resumedAt, 2 * kRate));
+    EXPECT_EQ(CountOf(out->Samples(), kAsked, resumedAt), 0u) << "a sound played late";
+    EXPECT_TRUE(WaitUntilPlaying()) << "no sound after the output ran again";
 }
 
 TEST_F(Playback, AnIdleStreamIsCorkedAndTheNextSoundIsHeardWhole) {
