@@ -266,7 +266,7 @@ void StreamPlayer::OpenStream() {
     attr.prebuf = 0;
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
-    // Corked until the first sound, which then starts as any sound after idle does.
+    // Corked until it is known whether a sound waits for it (see OnStreamState).
     const auto flags =
         static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
     if (pa_->stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
@@ -286,8 +286,14 @@ void StreamPlayer::OnStreamState(pa_stream* stream, void* self) {
         if (std::exchange(player->onFallback_, false)) {
             player->fallback_.load()->Stop();
         }
+        // A sound asked for while the stream opened starts as one after idle does; with none,
+        // the stream runs in silence, so the first key is written into a running stream,
+        // until it is idle long enough to be corked.
         if (player->wanted_) {
             player->Prepare();
+        } else {
+            player->Uncork();
+            player->ArmIdle(0);
         }
         break;
     case PA_STREAM_FAILED:
