@@ -111,6 +111,14 @@ void FollowWidth(QTextDocument* log) {
     BreakLines(log, log->firstBlock());
 }
 
+// A place in the log that text inserted exactly there does not move.
+QTextCursor Pin(QTextDocument* log, int position) {
+    QTextCursor pin(log);
+    pin.setPosition(position);
+    pin.setKeepPositionOnInsert(true);
+    return pin;
+}
+
 void Append(QTextEdit* box, const QString& text, const QColor& colour, bool wholeGroups) {
     QTextDocument* log = box->document();
     if (!log->property(kWrapWidth).isValid()) {
@@ -118,9 +126,20 @@ void Append(QTextEdit* box, const QString& text, const QColor& colour, bool whol
                          log, [log] { FollowWidth(log); });
     }
     log->setProperty(kWholeGroups, wholeGroups);
+    // A selection that reaches the end would take in each answer appended: its ends are
+    // pinned where they are.
+    const QTextCursor shown = box->textCursor();
+    const QTextCursor anchor = Pin(log, shown.anchor());
+    const QTextCursor position = Pin(log, shown.position());
     AppendColoured(box, text, colour);
     FollowWidth(log);
     BreakLines(log, log->lastBlock());
+    if (shown.hasSelection()) {
+        QTextCursor kept(log);
+        kept.setPosition(anchor.position());
+        kept.setPosition(position.position(), QTextCursor::KeepAnchor);
+        box->setTextCursor(kept);
+    }
     QScrollBar* bar = box->verticalScrollBar();
     bar->setValue(bar->maximum());
 }
