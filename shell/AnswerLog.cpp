@@ -4,6 +4,9 @@
 #include "Controls.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -144,7 +147,42 @@ void Append(QTextEdit* box, const QString& text, const QColor& colour, bool whol
     bar->setValue(bar->maximum());
 }
 
+// Takes Copy from the answer box for the log last selected in.
+class LogCopier final : public QObject {
+public:
+    LogCopier(QLineEdit* answerBox, const QList<QTextEdit*>& logs)
+        : QObject(answerBox), answerBox_(answerBox) {
+        for (QTextEdit* log : logs) {
+            connect(log, &QTextEdit::selectionChanged, this, [this, log] {
+                if (log->textCursor().hasSelection()) {
+                    selected_ = log;
+                }
+            });
+        }
+        answerBox->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress ||
+            !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) || !selected_ ||
+            !selected_->textCursor().hasSelection() || answerBox_->hasSelectedText()) {
+            return QObject::eventFilter(watched, event);
+        }
+        selected_->copy();
+        return true;
+    }
+
+private:
+    QLineEdit* answerBox_;
+    QPointer<QTextEdit> selected_;
+};
+
 } // namespace
+
+void CopyFromLogs(QLineEdit* answerBox, const QList<QTextEdit*>& logs) {
+    new LogCopier(answerBox, logs); // owned by the answer box
+}
 
 void AppendLogged(QTextEdit* box, const QString& text, const QColor& colour) {
     Append(box, text, colour, false);

@@ -5,8 +5,10 @@
 // much with a long log as with a short one.
 
 #include <QColor>
+#include <QList>
 #include <QString>
 
+class QLineEdit;
 class QTextEdit;
 
 namespace Shell {
@@ -23,5 +25,11 @@ void AppendLogged(QTextEdit* box, const QString& text, const QColor& colour);
 // group (after "/", for one, which the line-break rules allow), the whole group starts the
 // next line instead. Groups end at blanks.
 void AppendUnbroken(QTextEdit* box, const QString& text, const QColor& colour);
+
+// Copy (Ctrl+C) pressed in the answer box copies the selection of the log last selected in,
+// when it still has one and the answer box has none: the mouse selects in a log without
+// taking the focus from the answer box, where the keys go. Call after the window has
+// installed its own event filter on answerBox.
+void CopyFromLogs(QLineEdit* answerBox, const QList<QTextEdit*>& logs);
 
 } // namespace Shell
