@@ -4,6 +4,7 @@
 #include "mainForm.h"
 
 #include "Accessibility.h"
+#include "AnswerLog.h"
 #include "Choices.h"
 #include "ComboBox.h"
 #include "ControlSetUp.h"
@@ -270,6 +271,7 @@ void mainForm::InitializeComponent() {
     Shell::LinkCaption(lblTst, srcTextBox);
 
     // Focus order; disabled and hidden controls are skipped.
+    Shell::CopyFromLogs(inTextBox, {ctrRichTextBox, errRichTextBox});
     focusOrder = {btnStartStop,   wpmComboBox,    hzComboBox,    inTextBox, rbTest,
                   rbListen,       ctrRichTextBox, timerComboBox, btnCopy,   srcTextBox,
                   errRichTextBox, btnMove,        btnDefault,    btnClear};

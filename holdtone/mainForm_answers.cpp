@@ -37,7 +37,7 @@ void mainForm::inTextBox_KeyPress(QChar k) {
         nSymb = grSymb;
         CompString();
         inSmb.clear();
-        Shell::AppendColoured(ctrRichTextBox, " ", Shell::NearBlack);
+        Shell::AppendUnbroken(ctrRichTextBox, " ", Shell::NearBlack);
         flgKey = 0;
     }
 }

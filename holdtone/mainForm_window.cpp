@@ -4,6 +4,7 @@
 #include "mainForm.h"
 
 #include "Accessibility.h"
+#include "AnswerLog.h"
 #include "Choices.h"
 #include "ComboBox.h"
 #include "ControlSetUp.h"
@@ -246,6 +247,7 @@ void mainForm::InitializeComponent() {
     Shell::LinkCaption(lblTst, srcTextBox);
 
     // Focus order; disabled and hidden controls are skipped.
+    Shell::CopyFromLogs(inTextBox, {ctrRichTextBox, errRichTextBox});
     focusOrder = {btnStartStop, grComboBox, wpmComboBox,    hzComboBox,     btnCopy,
                   srcTextBox,   inTextBox,  ctrRichTextBox, errRichTextBox, timerComboBox,
                   btnMove,      btnDefault, btnClear,       pauseComboBox,  cbCheckBox};

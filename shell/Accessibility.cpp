@@ -201,8 +201,19 @@ void MakeReadable(QTextEdit* box) {
 }
 
 void LogVerdict(QTextEdit* log, const QString& verdict) {
-    const QString before = log->accessibleDescription();
-    log->setAccessibleDescription(before + (before.isEmpty() ? "" : " ") + verdict + ".");
+    QString verdicts = log->accessibleDescription();
+    if (!QAccessible::isActive()) {
+        // With no one to tell of the change, the box lets go of its copy first, so the
+        // verdict is added in place rather than to a copy of every verdict before it: an
+        // answer costs the same however long the log.
+        log->setAccessibleDescription(QString());
+    }
+    if (!verdicts.isEmpty()) {
+        verdicts += QChar(' ');
+    }
+    verdicts += verdict;
+    verdicts += QChar('.');
+    log->setAccessibleDescription(verdicts);
     Announce(log, verdict);
 }
 

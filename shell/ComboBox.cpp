@@ -198,7 +198,7 @@ void SetUpComboBox(QComboBox* box, const QStringList& items, int selected, const
 }
 
 void MenuColours(QComboBox* box) {
-    SetTextColour(box, Black);
+    SetTextColour(box, Black, false); // greyed while disabled, like the other boxes
     SetBaseColour(box, Menu);
 }
 

@@ -26,7 +26,8 @@ enum class Completion { None, Suggest };
 void SetUpComboBox(QComboBox* box, const QStringList& items, int selected, const QRect& place,
                    double points, Completion completion);
 
-// Black text on the system's menu colour, as the speed and tone boxes show.
+// Black text on the system's menu colour, as the speed and tone boxes show; greyed text
+// while the box is disabled.
 void MenuColours(QComboBox* box);
 
 // Typing picks the item the typed text names in full at once: the only item that

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Program.h"
 
+#include "Leftovers.h"
 #include "ScratchLocation.h"
 #include "Wave.h"
 
@@ -41,6 +42,9 @@ void PrepareApplication(QApplication& app, const ProgramInfo& info) {
     QGuiApplication::setDesktopFileName(info.name);
     app.setWindowIcon(ProgramIcon(info));
     WaveBld::SetScratchFile(ScratchPath(info, app.arguments()).toStdString());
+    // A save cut off by kill -9 or a crash left its temporary file: this instance's saves
+    // would never remove it.
+    WaveBld::RemoveLeftoverSaves(WaveBld::ScratchFile());
     WaveBld::SetScratchFallback([info] { return CacheScratchPath(info).toStdString(); });
     WaveBld::ConnectPlayer();
 }

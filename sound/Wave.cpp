@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Wave.h"
 
+#include "Leftovers.h"
 #include "PulsePlayer.h"
 #include "WaveFormat.h"
 
@@ -51,7 +52,7 @@ std::string RandomSuffix() {
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937_64 rng{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
-    std::string suffix(6, '0');
+    std::string suffix(kTemporarySuffix, '0');
     for (char& c : suffix) {
         c = kChars[pick(rng)];
     }
@@ -78,14 +79,11 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
 // followed. On any failure the temporary file is removed, path is left as it was and the
 // error is returned; 0 on success.
 int ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& image) {
-    const auto slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         saveInFlight.store(nullptr);
-        temp = dir + "." + base + "." + RandomSuffix();
+        temp = TemporaryPrefix(path) + RandomSuffix();
         saveInFlight.store(temp.c_str());
         // O_EXCL refuses any existing name, a planted link included. 0666: the mode a plain
         // created file gets, narrowed by the umask.

@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -83,6 +84,52 @@ std::optional<int> WaitEnd(pid_t pid) {
     return std::nullopt;
 }
 
+// The entry "name=..." of env, or nullptr.
+std::string* Entry(std::vector<std::string>& env, const std::string& name) {
+    const std::string key = name + "=";
+    for (std::string& e : env) {
+        if (e.compare(0, key.size(), key) == 0) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+// name's value in env, "" when it has none.
+std::string Value(std::vector<std::string>& env, const std::string& name) {
+    const std::string* e = Entry(env, name);
+    return e != nullptr ? e->substr(name.size() + 1) : std::string();
+}
+
+// Sets name in env: one entry, in place of the one env has.
+void Set(std::vector<std::string>& env, const std::string& name, const std::string& value) {
+    if (std::string* e = Entry(env, name)) {
+        *e = name + "=" + value;
+    } else {
+        env.push_back(name + "=" + value);
+    }
+}
+
+// The environment a case's program runs in: base with each variable the case needs set once.
+std::vector<std::string> ChildEnvironment(char** base, const Case& c) {
+    std::vector<std::string> env;
+    for (char** e = base; *e != nullptr; ++e) {
+        env.emplace_back(*e);
+    }
+    Set(env, "QT_QPA_PLATFORM", "offscreen");
+    Set(env, "PULSE_SERVER", "unix:/nonexistent"); // no sound server: the player stays silent
+    if (*c.inSave != '\0') {
+        const std::string preload = Value(env, "LD_PRELOAD");
+        Set(env, "LD_PRELOAD", SIGNAL_IN_SAVE_SHIM + (preload.empty() ? "" : " " + preload));
+        Set(env, "SIGNAL_IN_SAVE", c.inSave);
+        // An instrumented program wants its sanitizer runtime first; the shim comes first.
+        // Options already given (detect_leaks=0, say) are kept.
+        const std::string asan = Value(env, "ASAN_OPTIONS");
+        Set(env, "ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0");
+    }
+    return env;
+}
+
 class SignalTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SignalTest, ClosesAndEndsByTheSignal) {
@@ -93,20 +140,7 @@ TEST_P(SignalTest, ClosesAndEndsByTheSignal) {
     const std::string dir = tmp.path().toStdString();
     const std::string out = logs.filePath("stdout").toStdString();
 
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        env.emplace_back(*e);
-    }
-    env.emplace_back("QT_QPA_PLATFORM=offscreen");
-    env.emplace_back("PULSE_SERVER=unix:/nonexistent"); // no sound server: the player stays silent
-    if (*c.inSave != '\0') {
-        env.emplace_back(std::string("LD_PRELOAD=") + SIGNAL_IN_SAVE_SHIM);
-        env.emplace_back(std::string("SIGNAL_IN_SAVE=") + c.inSave);
-        // An instrumented program wants its sanitizer runtime first; the shim comes first.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        env.emplace_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
-                         ":verify_asan_link_order=0");
-    }
+    std::vector<std::string> env = ChildEnvironment(environ, c);
     std::vector<char*> envp;
     for (std::string& e : env) {
         envp.push_back(e.data());
@@ -167,5 +201,21 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(kCases), TestCommon::ByName());
+
+// Sanitizer options the tests run with reach the program once, with the one a save case
+// adds, whatever the order of the entries.
+TEST(ChildEnvironment, ExtendsTheSanitizerOptionsItInherits) {
+    std::string options = "ASAN_OPTIONS=detect_leaks=0";
+    std::string home = "HOME=/root";
+    char* base[] = {options.data(), home.data(), nullptr};
+    const Case inSave{"sigterm_in_a_save", SAVING_PROGRAM, SIGTERM, "15", true, true};
+    const std::vector<std::string> env = ChildEnvironment(base, inSave);
+    EXPECT_EQ(std::count_if(env.begin(), env.end(),
+                            [](const std::string& e) { return e.rfind("ASAN_OPTIONS=", 0) == 0; }),
+              1);
+    EXPECT_NE(std::find(env.begin(), env.end(),
+                        std::string("ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0")),
+              env.end());
+}
 
 } // namespace

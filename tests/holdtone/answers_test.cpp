@@ -2,6 +2,7 @@
 // Answer checking through real keys: judging, the coloured log, the error list, Copy and Move.
 
 #include "Cases.h"
+#include "LogLines.h"
 #include "Window.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -10,6 +11,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -414,21 +416,34 @@ TEST_P(LogLines, BreakOnlyBetweenGroups) {
     mainForm& w = *form;
     ASSERT_EQ(Log(), FillLog());
 
-    QTextDocument* log = w.ctrRichTextBox->document();
-    const QTextBlock block = log->firstBlock();
-    log->documentLayout()->blockBoundingRect(block); // lays the block out
-    const QTextLayout* layout = block.layout();
-    ASSERT_GT(layout->lineCount(), 3) << "the log should fill several lines";
-    const QString text = block.text();
-    for (int i = 0; i + 1 < layout->lineCount(); ++i) {
-        const QTextLine line = layout->lineAt(i);
-        const QString shown =
-            text.mid(line.textStart(), line.textLength()).remove(QChar(QChar::LineSeparator));
-        EXPECT_TRUE(shown.endsWith(QChar(' ')))
-            << "line " << i << " ends inside a group: [" << shown.toStdString() << "]";
-        EXPECT_FALSE(shown.startsWith(QChar(' ')))
-            << "line " << i << ": [" << shown.toStdString() << "]";
+    const QStringList lines = TestCommon::ShownLines(w.ctrRichTextBox->document());
+    ASSERT_GT(lines.size(), 3) << "the log should fill several lines";
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].endsWith(QChar(' ')))
+            << "line " << i << " ends inside a group: [" << lines[i].toStdString() << "]";
+        EXPECT_FALSE(lines[i].startsWith(QChar(' ')))
+            << "line " << i << ": [" << lines[i].toStdString() << "]";
     }
+}
+
+constexpr int kMoreGroups = 60;
+
+// Each line the log shows is a paragraph of its own: an answer lays out only the last
+// line, however long the log has grown.
+TEST_P(LogLines, EachLineIsAParagraph) {
+    mainForm& w = *form;
+    FillLog();
+    // Then as many again once the box has had to show its scroll bar.
+    const QScrollBar* bar = w.ctrRichTextBox->verticalScrollBar();
+    for (int group = 0; group < kMoreGroups && bar->maximum() == 0; ++group) {
+        Type(w.rndString);
+    }
+    ASSERT_GT(bar->maximum(), 0) << "the log should outgrow the box";
+    for (int group = 0; group < kMoreGroups; ++group) {
+        Type(w.rndString);
+    }
+    QTextDocument* log = w.ctrRichTextBox->document();
+    EXPECT_EQ(log->blockCount(), TestCommon::ShownLines(log).size());
 }
 
 // What is copied from the log, and what a screen reader reads in it, is the text that

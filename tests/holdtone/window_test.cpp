@@ -196,6 +196,20 @@ TEST_F(Window, DisabledBoxesKeepTheirColours) {
               w.ctrRichTextBox->palette().color(QPalette::Active, QPalette::Base));
 }
 
+// While an exercise runs, the settings it locks all look disabled: greyed text, the speed
+// box's as well as the others'.
+TEST_F(Window, LockedSettingsShowGreyedText) {
+    mainForm& w = *form;
+    StartWith("E");
+    ASSERT_EQ(w.flgSS, 1);
+    const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    for (QComboBox* box : {w.wpmComboBox, w.grComboBox, w.pauseComboBox}) {
+        ASSERT_FALSE(box->isEnabled()) << box->accessibleName().toStdString();
+        EXPECT_EQ(box->lineEdit()->palette().color(QPalette::Disabled, QPalette::Text), grey)
+            << box->accessibleName().toStdString();
+    }
+}
+
 TEST_F(Window, SharedControlsLookAsInTheOtherTrainer) {
     EXPECT_EQ(TestCommon::LooksOf(*form), TestCommon::kSharedLooks);
 }
