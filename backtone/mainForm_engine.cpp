@@ -5,7 +5,6 @@
 #include "mainForm.h"
 
 #include "Accessibility.h"
-#include "AnswerLog.h"
 #include "Choices.h"
 #include "Controls.h"
 #include "Exercise.h"
@@ -110,9 +109,9 @@ void mainForm::inTextBox_KeyPress(QChar keyChar) {
         errChar = 1;
         if (sp == 0) {
             sp = 1;
-            Shell::AppendLogged(ctrRichTextBox, QStringLiteral(" ") + *inSmb, Shell::Red);
+            Shell::AppendColoured(ctrRichTextBox, QStringLiteral(" ") + *inSmb, Shell::Red);
         } else {
-            Shell::AppendLogged(ctrRichTextBox, *inSmb, Shell::Red);
+            Shell::AppendColoured(ctrRichTextBox, *inSmb, Shell::Red);
         }
         Shell::SetTextColour(inTextBox, Shell::Red);
         inTextBox->setFocus();
@@ -123,11 +122,11 @@ void mainForm::inTextBox_KeyPress(QChar keyChar) {
     if (errChar == 1) {
         errChar = 0;
         sp = 0;
-        Shell::AppendLogged(ctrRichTextBox, *inSmb + QStringLiteral(" "), Shell::Green);
+        Shell::AppendColoured(ctrRichTextBox, *inSmb + QStringLiteral(" "), Shell::Green);
         Shell::SetTextColour(inTextBox, Shell::Green);
         ErrBox();
     } else {
-        Shell::AppendLogged(ctrRichTextBox, *inSmb, Shell::Black);
+        Shell::AppendColoured(ctrRichTextBox, *inSmb, Shell::Black);
         Shell::SetTextColour(inTextBox, Shell::Black);
     }
     RandomChar();

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The answer log over a long exercise: each line it shows is a paragraph of its own, so an
-// answer lays out one line however long the log, and the lines are those of the log's text
-// as one wrapped paragraph. Copying from the logs while the answer box has the focus.
+// Copying from the logs while the answer box has the focus.
 
 #include "Harness.h"
-#include "LogLines.h"
 
 #include <QClipboard>
 #include <QScrollBar>
@@ -12,40 +9,6 @@
 
 namespace BacktoneTest {
 namespace {
-
-struct LongLogCase {
-    const char* name;
-    QString set;
-    int wrongEvery; // every so many answers start with a wrong key; 0: none
-    int answers;
-};
-
-const LongLogCase kLongLogCases[] = {
-    {"all_right", "E", 0, 600},
-    {"every_third_wrong", "E", 3, 300},
-    {"signs_every_second_wrong", "KM/R5=", 2, 300},
-};
-
-class LongLog : public Window, public ::testing::WithParamInterface<LongLogCase> {};
-
-TEST_P(LongLog, EachLineIsAParagraphShownAsInOne) {
-    const LongLogCase& c = GetParam();
-    StartWith(c.set);
-    for (int i = 1; i <= c.answers; ++i) {
-        if (c.wrongEvery != 0 && i % c.wrongEvery == 0) {
-            Type(QChar(Wrong()));
-        }
-        Type(QChar(Playing()));
-    }
-    ASSERT_GT(form->ctrRichTextBox->verticalScrollBar()->maximum(), 0)
-        << "the log should outgrow the box";
-    QTextDocument* log = form->ctrRichTextBox->document();
-    const QStringList lines = TestCommon::ShownLines(log);
-    EXPECT_EQ(log->blockCount(), lines.size()) << "a paragraph shows on more than one line";
-    EXPECT_EQ(lines, TestCommon::OneParagraphLines(log));
-}
-
-INSTANTIATE_TEST_SUITE_P(, LongLog, ::testing::ValuesIn(kLongLogCases), TestCommon::ByName());
 
 struct CopyCase {
     const char* name;
