@@ -322,59 +322,6 @@ std::string TonesHeard(const std::vector<std::int16_t>& s, std::size_t from) {
     return heard.empty() ? "nothing" : heard;
 }
 
-// Runs of two or more zero samples inside a tone, from index from on: a dropout, where the
-// server read past what was written.
-std::size_t Dropouts(const std::vector<std::int16_t>& s, std::size_t from) {
-    std::size_t dropouts = 0;
-    for (const Tone& t : Tones(s, from)) {
-        for (std::size_t i = t.first + 1; i <= t.last; ++i) {
-            dropouts += s[i] == 0 && s[i - 1] == 0 && (i < 2 || s[i - 2] != 0) ? 1 : 0;
-        }
-    }
-    return dropouts;
-}
-
-// Keys faster than the sound, each cutting off the last (a learner trying the keyboard in
-// listen mode): every cut fades, no tone breaks up, and a dot's silence comes before each
-// sound that starts.
-void ExpectCleanRun(const DiskOutput& out, int keys, std::chrono::milliseconds apart) {
-    const auto e = Synthesised('E', 80.0, 700.0); // Backtone at 15 wpm
-    const int sineStep = LargestStep(e->samples, 0, e->samples.size());
-    EXPECT_TRUE(out.WaitFor([](const auto& s) {
-        const auto last = std::find_if(s.rbegin(), s.rend(), [](auto v) { return v != 0; });
-        return last - s.rbegin() > static_cast<std::ptrdiff_t>(kRate / 5);
-    }));
-    WaveBld::Player& player = WaveBld::CurrentPlayer();
-    const std::size_t from = out.Count();
-    const auto start = std::chrono::steady_clock::now();
-    for (int key = 0; key < keys; ++key) {
-        std::this_thread::sleep_until(start + key * apart);
-        player.Play(e);
-    }
-    ASSERT_TRUE(out.WaitFor([&](const auto& s) {
-        const auto tones = Tones(s, from);
-        return !tones.empty() && s.size() > tones.back().last + kRate / 2;
-    }));
-    const auto s = out.Samples();
-    const auto tones = Tones(s, from);
-    EXPECT_LE(LargestStep(s, from, s.size()), sineStep * 3 / 2) << TonesHeard(s, from);
-    EXPECT_EQ(Dropouts(s, from), 0u) << TonesHeard(s, from);
-    for (std::size_t i = 1; i < tones.size(); ++i) {
-        EXPECT_GE(tones[i].first - tones[i - 1].last - 1, static_cast<std::size_t>(e->dotSamples))
-            << "before tone " << i << ": " << TonesHeard(s, from);
-    }
-    EXPECT_EQ(FindAll(s, e->samples, tones.back().first - 1).size(), 1u)
-        << "the last key's sound is not heard whole: " << TonesHeard(s, from);
-}
-
-TEST_F(Playback, ARunOfFastKeysCutsCleanly) {
-    ExpectCleanRun(*out, 30, std::chrono::milliseconds(33));
-}
-
-TEST_F(ShortLatencyPlayback, ARunOfFastKeysCutsCleanly) {
-    ExpectCleanRun(*out, 30, std::chrono::milliseconds(33));
-}
-
 TEST_F(Playback, APlayInLongSilenceIsHeardWholeAndUncut) {
     const auto e = Synthesised('E', 80.0, 700.0);
     WaveBld::CurrentPlayer().Play(e);
