@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -44,12 +45,17 @@ public:
     static constexpr const char* kSink = "tests";
 
     // Points this process's sound clients at socket (in dir), before any has connected.
+    // ALSA's default device, where a player goes while no server answers, becomes a null
+    // device: the system's default may be a card, or the PulseAudio plugin, which reaches
+    // this very server once it runs and would add the fallback's sound to the recording.
     static void UseSocket(const TempDir& dir, const std::string& socket) {
         ::setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
         ::setenv("PULSE_COOKIE", (dir / "cookie").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
         ::setenv("HOME", dir.path().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        std::ofstream(dir / ".asoundrc") << "pcm.!default { type null }\n";
     }
 
     static bool ToolsPresent() {

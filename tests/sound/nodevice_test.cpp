@@ -52,7 +52,7 @@ int PlaysUntilHeard(const PrivateServer& server, int attempts) {
     return 0;
 }
 
-TEST(NoServer, PlayAndStopDoNothingThenTheFirstPlayAfterTheServerStartsIsHeard) {
+TEST(NoServer, PlayAndStopReturnAtOnceThenTheFirstPlayAfterTheServerStartsIsHeard) {
     if (!PrivateServer::ToolsPresent()) {
         GTEST_SKIP() << "needs pulseaudio, pactl and parec";
     }
