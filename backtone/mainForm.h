@@ -3,7 +3,9 @@
 
 // Backtone's main window: the echo trainer's exercise state, its controls and handlers.
 
+#include "LastSound.h"
 #include <QByteArray>
+
 #include <QChar>
 #include <QColor>
 #include <QString>
@@ -51,6 +53,7 @@ public:
     std::mt19937 rndSrc; // seeded from the clock; tests may reseed it
     std::optional<QString> srcText;
     char rndChar = 0;
+    Shell::LastSound sound; // the last sound made: replays play it
     char prevChar = 0;
     int flgSS = 0; // 0 idle, 1 running
 

@@ -10,7 +10,6 @@
 #include "Exercise.h"
 #include "Morse.h"
 #include "Sound.h"
-#include "Wave.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -22,16 +21,15 @@
 #include <QTimer>
 
 void mainForm::Synthesise(char symbol) {
-    SoundBld::Sound sound;
-    sound.SoundGen(symbol, dPoint_ms, frequency);
+    sound.Make(SoundBld::Sound().SoundGen(symbol, dPoint_ms, frequency));
 }
 
 void mainForm::PlaySymbol() {
-    WaveBld::Wave().PlayWave();
+    sound.Play();
 }
 
 void mainForm::StopSymbol() {
-    WaveBld::Wave().StopWave();
+    Shell::LastSound::Stop();
 }
 
 // The fields and controls the shared exercise steps work on (ExerciseWindow.h).
@@ -79,6 +77,8 @@ void mainForm::RandomChar() {
     PlaySymbol();
 }
 
+// Each answer's sound goes to the player before the screen changes: the learner hears the
+// next character, or the replay, as soon as the key is judged.
 void mainForm::inTextBox_KeyPress(QChar keyChar) {
     const char16_t code = keyChar.unicode();
     smbTx = (code >= u'a' && code <= u'z') ? QChar(code - u'a' + u'A') : keyChar;
@@ -87,25 +87,32 @@ void mainForm::inTextBox_KeyPress(QChar keyChar) {
         return;
     }
     if (smbTx == QLatin1Char(' ')) {
-        inTextBox->setText(QString());
         Synthesise(rndChar);
         PlaySymbol();
+        inTextBox->setText(QString());
         return;
     }
     if (!Shell::IsSymbol(smbTx)) {
+        PlaySymbol();
         inTextBox->setText(QString());
         inTextBox->setText(QStringLiteral(" "));
-        PlaySymbol();
         return;
     }
     inSmb = QString(smbTx);
+    const bool right = smbTx == QLatin1Char(rndChar);
+    const char played = rndChar;
+    if (right) {
+        RandomChar();
+    } else {
+        PlaySymbol();
+    }
     totalSymb = totalSymb + 1;
     Shell::ShowText(total, QString::number(totalSymb));
     inTextBox->setText(QString());
-    if (smbTx != QLatin1Char(rndChar)) {
+    if (!right) {
         errorsSymb = errorsSymb + 1;
         Shell::ShowText(errors, QString::number(errorsSymb));
-        Shell::LogVerdict(ctrRichTextBox, Shell::Verdict(*inSmb, QString(QLatin1Char(rndChar))));
+        Shell::LogVerdict(ctrRichTextBox, Shell::Verdict(*inSmb, QString(QLatin1Char(played))));
         errChar = 1;
         if (sp == 0) {
             sp = 1;
@@ -115,7 +122,6 @@ void mainForm::inTextBox_KeyPress(QChar keyChar) {
         }
         Shell::SetTextColour(inTextBox, Shell::Red);
         inTextBox->setFocus();
-        PlaySymbol();
         return;
     }
     Shell::LogVerdict(ctrRichTextBox, Shell::Verdict(*inSmb, *inSmb));
@@ -129,7 +135,6 @@ void mainForm::inTextBox_KeyPress(QChar keyChar) {
         Shell::AppendColoured(ctrRichTextBox, *inSmb, Shell::Black);
         Shell::SetTextColour(inTextBox, Shell::Black);
     }
-    RandomChar();
     inTextBox->setFocus();
 }
 

@@ -72,6 +72,9 @@ void mainForm::ListenKey() {
     }
     rndChar = smbTx.toLatin1();
     inSmb = QString(smbTx);
+    // Heard before it is shown.
+    Synthesise(rndChar);
+    PlaySymbol();
     if (smbLsn == kDisplayKeys) {
         smbLsn = 0;
         ctrRichTextBox->clear();
@@ -81,8 +84,6 @@ void mainForm::ListenKey() {
     Shell::AppendColoured(ctrRichTextBox, *inSmb + QStringLiteral(" "), Shell::Green);
     inTextBox->setFocus();
     inTextBox->setText(QString());
-    Synthesise(rndChar);
-    PlaySymbol();
 }
 
 void mainForm::rbTest_Click() {

@@ -3,6 +3,8 @@
 
 // Holdtone's main window: the group-memory exercise, its answer checking and its controls.
 
+#include "LastSound.h"
+
 #include <QChar>
 #include <QString>
 #include <QWidget>
@@ -44,8 +46,9 @@ public:
     QString srcString;        // the training set as read for the current draw
     const QString validChar;
     std::mt19937 rndChar;
-    QString inSmb; // answer collected so far
-    QChar smbTx;   // last key, upper-cased
+    Shell::LastSound sound; // the last sound made: replays play it
+    QString inSmb;          // answer collected so far
+    QChar smbTx;            // last key, upper-cased
     int totalSymb = 0;
     int errorsSymb = 0;
     int flgKey = 0; // 0: the next key first empties the answer box

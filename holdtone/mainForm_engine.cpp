@@ -7,7 +7,6 @@
 #include "Exercise.h"
 #include "Morse.h"
 #include "Sound.h"
-#include "Wave.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,7 +56,7 @@ void mainForm::Start() {
 void mainForm::Stop() {
     Shell::CloseExercise(*this);
     EnableSettings(true);
-    WaveBld::Wave().StopWave();
+    Shell::LastSound::Stop();
     Synthesise(QString(QChar(SoundBld::kEndSignal)));
     Sleep(pause);
     PlaySymbol();
@@ -108,12 +107,12 @@ void mainForm::RandomChar() {
 
 void mainForm::Synthesise(const QString& characters) {
     const QByteArray data = characters.toLatin1();
-    SoundBld::Sound sound;
-    sound.SoundGen(data.constData(), int(data.size()), dPoint_ms, int(frequency));
+    sound.Make(
+        SoundBld::Sound().SoundGen(data.constData(), int(data.size()), dPoint_ms, int(frequency)));
 }
 
 void mainForm::PlaySymbol() {
-    WaveBld::Wave().PlayWave();
+    sound.Play();
 }
 
 void mainForm::timer2_Tick() {

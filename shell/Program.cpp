@@ -3,7 +3,8 @@
 
 #include "Leftovers.h"
 #include "ScratchLocation.h"
-#include "Wave.h"
+#include "Playback.h"
+#include "ScratchFile.h"
 
 #include <QCoreApplication>
 #include <QFile>

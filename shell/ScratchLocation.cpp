@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScratchLocation.h"
 
-#include "Wave.h"
+#include "ScratchFile.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Signals.h"
 
-#include "Wave.h"
+#include "ScratchFile.h"
 
 #include <QApplication>
 #include <QCoreApplication>

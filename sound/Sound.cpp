@@ -2,7 +2,6 @@
 #include "Sound.h"
 
 #include "Morse.h"
-#include "Wave.h"
 
 #include <cmath>
 #include <cstddef>
@@ -113,10 +112,14 @@ template <class Out> void WalkSingle(Sound& s, char rndChar, Out& out) {
     SoundPattern(s, pattern, out);
 }
 
-void HandOver(Sound& s) {
-    WaveBld::Wave().SaveWave(s.cwSamples.data(), static_cast<int>(s.cwSamples.size()), s.smpRate,
-                             s.nPoint);
+// The sound of the synthesis: each sample keeps the low 16 bits of its integer, as the
+// scratch file stores it.
+WaveBld::ClipRef HandOver(Sound& s) {
+    auto sound = std::make_shared<WaveBld::Clip>();
+    sound->samples.assign(s.cwSamples.begin(), s.cwSamples.end());
+    sound->dotSamples = s.nPoint;
     s.cwSamples.clear();
+    return sound;
 }
 
 } // namespace
@@ -124,7 +127,7 @@ void HandOver(Sound& s) {
 Sound::Sound() = default;
 Sound::~Sound() = default;
 
-void Sound::SoundGen(const char* cwData, int sizeTxt, double dPoint_ms, int frequency) {
+WaveBld::ClipRef Sound::SoundGen(const char* cwData, int sizeTxt, double dPoint_ms, int frequency) {
     cwSamples.clear();
     ramp_ms = kGroupRamp_ms;
     SetTiming(*this, dPoint_ms, false);
@@ -135,10 +138,10 @@ void Sound::SoundGen(const char* cwData, int sizeTxt, double dPoint_ms, int freq
 
     SampleWriter writer{*this, ((2 * frequency) * kPi) / smpRate, cwSamples.data()};
     WalkGroup(*this, cwData, sizeTxt, writer);
-    HandOver(*this);
+    return HandOver(*this);
 }
 
-void Sound::SoundGen(char rndChar, double dPoint_ms, double frequency) {
+WaveBld::ClipRef Sound::SoundGen(char rndChar, double dPoint_ms, double frequency) {
     cwSamples.clear();
     ramp_ms = kSingleRamp_ms;
     SetTiming(*this, dPoint_ms, true);
@@ -149,7 +152,7 @@ void Sound::SoundGen(char rndChar, double dPoint_ms, double frequency) {
 
     SampleWriter writer{*this, ((2 * frequency) * kPi) / smpRate, cwSamples.data()};
     WalkSingle(*this, rndChar, writer);
-    HandOver(*this);
+    return HandOver(*this);
 }
 
 } // namespace SoundBld

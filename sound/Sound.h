@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Morse tone synthesis: characters in, a WAV scratch file out.
+// Morse tone synthesis: characters in, a sound out.
 
+#include "Clip.h"
 #include "SampleRate.h"
 
 #include <cstdint>
@@ -15,8 +16,9 @@ namespace SoundBld {
 inline constexpr int kGroupRamp_ms = 2;       // ms, group form (Holdtone)
 inline constexpr double kSingleRamp_ms = 1.0; // ms, single-character form (Backtone)
 
-// One synthesis: construct, call SoundGen once, play the scratch file, destroy.
-// Fields are public so the timing of the last call can be inspected.
+// One synthesis: construct, call SoundGen once, destroy. The caller plays the sound it
+// returns and keeps it for replays. Fields are public so the timing of the last call can be
+// inspected.
 class Sound {
 public:
     Sound();
@@ -24,9 +26,9 @@ public:
 
     // Group form: sizeTxt characters of cwData (no terminator needed), each
     // followed by a two-dot character gap unless a space comes next.
-    void SoundGen(const char* cwData, int sizeTxt, double dPoint_ms, int frequency);
+    WaveBld::ClipRef SoundGen(const char* cwData, int sizeTxt, double dPoint_ms, int frequency);
     // Single-character form: one character, nothing after its last element gap.
-    void SoundGen(char rndChar, double dPoint_ms, double frequency);
+    WaveBld::ClipRef SoundGen(char rndChar, double dPoint_ms, double frequency);
 
     std::vector<std::int32_t> cwSamples;
     char cwSymb = 0;

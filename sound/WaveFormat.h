@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The file format of the scratch file: the header, the whole image, and reading a file back.
+// The file format of the scratch file: the header and the whole image.
 
-#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace WaveBld {
@@ -31,19 +29,10 @@ inline constexpr int kHeaderBytes = 44;
 std::uint32_t DataBytes(int length); // bytes of sample data for length samples
 std::uint32_t RiffSize(int length);  // the RIFF chunk size field
 
-// The whole file image: header then samples, little-endian.
-std::vector<std::uint8_t> EncodeWave(const int* data, int length, int sampleRate);
-
-// Parses a file image of the layout SaveWave writes (16-bit mono PCM at 44.1 kHz).
-// Returns false, leaving samples empty, for anything else or anything truncated.
-bool DecodeWave(const std::uint8_t* bytes, std::size_t size, std::vector<std::int16_t>& samples);
-
-// Reads a whole regular file of at most kMaxWaveFileBytes and decodes it as DecodeWave does.
-// Returns false, leaving samples empty, for a missing, unreadable, oversized or foreign file.
-inline constexpr std::size_t kMaxWaveFileBytes = 64u << 20;
-bool ReadWaveFile(const std::string& path, std::vector<std::int16_t>& samples);
-
 // The header record of a file of length samples.
 FileHeader MakeHeader(int length, int sampleRate);
+
+// The whole file image: header then samples, little-endian.
+std::vector<std::uint8_t> EncodeWave(const std::vector<std::int16_t>& samples, int sampleRate);
 
 } // namespace WaveBld

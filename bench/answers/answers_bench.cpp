@@ -9,6 +9,8 @@
 #include "mainForm.h"
 
 #include "Controls.h"
+#include "Playback.h"
+#include "ScratchFile.h"
 #include "Wave.h"
 
 #include <QApplication>
@@ -32,7 +34,7 @@ constexpr int kWrongEvery = 10; // every tenth answer is wrong first
 // Plays nothing: the bench measures the window, not the sound server.
 class Silent : public WaveBld::Player {
 public:
-    void Play(std::shared_ptr<const WaveBld::Clip>) override {}
+    void Play(WaveBld::ClipRef) override {}
     void Stop() override {}
 };
 

@@ -4,6 +4,7 @@
 // (b) The same number of sin calls with the same phase stepping into a preallocated buffer.
 // Prints both medians; the last line is "synth_vs_sine_floor <ratio>".
 
+#include "ScratchFile.h"
 #include "Sound.h"
 #include "Wave.h"
 
@@ -33,8 +34,8 @@ double Median(std::vector<double> v) {
 
 double SynthOnce() {
     const auto start = Clock::now();
-    SoundBld::Sound sound;
-    sound.SoundGen("00000", 5, kDot_ms, kFrequency);
+    WaveBld::Wave().SaveWave(SoundBld::Sound().SoundGen("00000", 5, kDot_ms, kFrequency));
+    WaveBld::FinishSaving();
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 

@@ -16,8 +16,11 @@
 #include "Synthesised.h"
 
 #include "Morse.h"
+#include "Playback.h"
+#include "ScratchFile.h"
 #include "Sound.h"
 #include "Wave.h"
+#include "WaveReading.h"
 
 #include <QApplication>
 #include <QColor>

@@ -248,5 +248,17 @@ TEST_F(Window, CaptionsIgnoreClicks) {
     EXPECT_EQ(restarts, 0);
 }
 
+// A key is heard before it is shown.
+TEST_F(Window, AKeyIsHandedToThePlayerBeforeItIsShown) {
+    form->srcTextBox->setPlainText(QStringLiteral("E"));
+    ClickRadio(form->rbListen);
+    QString shownAtPlay = QStringLiteral("not played");
+    player.onPlay = [&] { shownAtPlay = form->ctrRichTextBox->toPlainText(); };
+    Type(QChar('k'));
+    player.onPlay = nullptr;
+    EXPECT_EQ(shownAtPlay, "");
+    EXPECT_EQ(form->ctrRichTextBox->toPlainText(), "K ");
+}
+
 } // namespace
 } // namespace BacktoneTest

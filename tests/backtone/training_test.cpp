@@ -295,5 +295,43 @@ TEST_F(Window, StopDuringAnErrorRunThenStartBeginsFresh) {
     EXPECT_EQ(LogText(), QString(QChar(first)) + " " + QChar(Wrong()));
 }
 
+// An answer's sound reaches the player before the window changes: the learner hears the next
+// character, or the replay, as soon as the key is judged.
+struct SoundFirstCase {
+    const char* name;
+    bool right;
+};
+
+void PrintTo(const SoundFirstCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SoundFirst : public Window, public ::testing::WithParamInterface<SoundFirstCase> {};
+
+TEST_P(SoundFirst, TheSoundIsHandedOverBeforeTheWindowChanges) {
+    StartWith(QStringLiteral("KMRQ"));
+    const QString log = LogText();
+    const QString total = form->total->text();
+    int played = 0;
+    QString logAtPlay, totalAtPlay;
+    player.onPlay = [&] {
+        ++played;
+        logAtPlay = LogText();
+        totalAtPlay = form->total->text();
+    };
+    Type(QChar(GetParam().right ? Playing() : Wrong()));
+    player.onPlay = nullptr;
+    ASSERT_EQ(played, 1);
+    EXPECT_EQ(logAtPlay, log);
+    EXPECT_EQ(totalAtPlay, total);
+    EXPECT_NE(LogText(), log) << "the answer never reached the log";
+    EXPECT_EQ(form->total->text(), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SoundFirst,
+                         ::testing::Values(SoundFirstCase{"Right", true},
+                                           SoundFirstCase{"Wrong", false}),
+                         TestCommon::ByName());
+
 } // namespace
 } // namespace BacktoneTest

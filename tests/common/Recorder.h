@@ -4,11 +4,12 @@
 // A player that records instead of sounding: what the window asked of the outside world,
 // in order, and the samples each playback would have played.
 
-#include "Wave.h"
+#include "Player.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,9 +20,12 @@ using Samples = std::vector<std::int16_t>;
 
 class Recorder : public WaveBld::Player {
 public:
-    void Play(std::shared_ptr<const WaveBld::Clip> clip) override {
+    void Play(WaveBld::ClipRef clip) override {
         events << QStringLiteral("play");
         plays.push_back(clip != nullptr ? clip->samples : Samples());
+        if (onPlay) {
+            onPlay();
+        }
     }
     void Stop() override {
         events << QStringLiteral("stop");
@@ -33,7 +37,8 @@ public:
 
     int Count(const QString& event) const { return int(events.count(event)); }
 
-    QStringList events; // "play", "stop", "wait <ms>"
+    QStringList events;           // "play", "stop", "wait <ms>"
+    std::function<void()> onPlay; // called at each play, to see the window as it is then
     std::vector<Samples> plays;
     int stops = 0;
 };

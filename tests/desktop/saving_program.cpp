@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -20,8 +20,9 @@ class SavingWindow : public QWidget {
 public:
     SavingWindow() {
         QTimer::singleShot(0, this, [] {
-            const std::vector<int> samples(kSamples, 1000);
-            WaveBld::Wave().SaveWave(samples.data(), kSamples, 44100);
+            auto sound = std::make_shared<WaveBld::Clip>();
+            sound->samples.assign(kSamples, 1000);
+            WaveBld::Wave().SaveWave(std::move(sound));
             std::printf("saved\n");
             std::fflush(stdout);
         });

@@ -5,10 +5,12 @@
 // Synthesises TEXT in the group form (Holdtone's) with dots of DOT_MS milliseconds at
 // 700 Hz into SCRATCH_FILE, or, without TEXT, one E of the single-character form at 15 wpm
 // (Backtone's). Connects the player as the programs do at start-up. Then, per line:
-//   play  plays the file and answers "STAMP_NS TOOK_NS": the CLOCK_MONOTONIC time taken
+//   play  plays the sound and answers "STAMP_NS TOOK_NS": the CLOCK_MONOTONIC time taken
 //         right before the play call and the time the call took, in nanoseconds
 //   stop  silences it, answering the same way
 
+#include "Playback.h"
+#include "ScratchFile.h"
 #include "Sound.h"
 #include "Wave.h"
 
@@ -41,19 +43,20 @@ int main(int argc, char** argv) {
     }
     WaveBld::SetScratchFile(argv[1]);
     WaveBld::ConnectPlayer();
-    {
-        SoundBld::Sound sound;
-        if (argc == 4) {
-            const std::string text = argv[2];
-            sound.SoundGen(text.data(), static_cast<int>(text.size()), std::atof(argv[3]), kPitch);
-        } else {
-            sound.SoundGen('E', kSingleDot_ms, kPitch);
-        }
+    WaveBld::ClipRef sound;
+    if (argc == 4) {
+        const std::string text = argv[2];
+        sound = SoundBld::Sound().SoundGen(text.data(), static_cast<int>(text.size()),
+                                           std::atof(argv[3]), kPitch);
+    } else {
+        sound = SoundBld::Sound().SoundGen('E', kSingleDot_ms, kPitch);
     }
+    WaveBld::Wave().SaveWave(sound);
+    WaveBld::FinishSaving();
     std::string line;
     while (std::getline(std::cin, line)) {
         if (line == "play") {
-            Timed([] { WaveBld::Wave().PlayWave(); });
+            Timed([&sound] { WaveBld::Wave().PlayWave(sound); });
         } else if (line == "stop") {
             Timed([] { WaveBld::Wave().StopWave(); });
         }

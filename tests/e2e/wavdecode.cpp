@@ -8,8 +8,7 @@
 // not Morse at that speed.
 
 #include "Morse.h"
-#include "Wave.h"
-#include "WaveFormat.h"
+#include "WaveReading.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -116,7 +115,7 @@ int main(int argc, char** argv) {
     if (!in.good() && !in.eof()) {
         return 1;
     }
-    if (!WaveBld::DecodeWave(bytes.data(), bytes.size(), samples)) {
+    if (!TestCommon::DecodeWave(bytes.data(), bytes.size(), samples)) {
         return 1;
     }
 

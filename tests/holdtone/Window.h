@@ -7,11 +7,14 @@
 #include "AnswerLog.h"
 #include "Controls.h"
 #include "LogReader.h"
+#include "Playback.h"
 #include "QtPrinters.h"
 #include "Recorder.h"
+#include "ScratchFile.h"
 #include "Synthesised.h"
 #include "Wave.h"
 #include "WaveFormat.h"
+#include "WaveReading.h"
 #include "mainForm.h"
 
 #include <QCheckBox>
@@ -50,10 +53,11 @@ public:
         WaveBld::SetPlayer(nullptr);
     }
 
-    // Samples of the scratch file as it is now.
+    // Samples of the scratch file once the saves asked for are done.
     Samples Scratch() const {
+        WaveBld::FinishSaving();
         Samples samples;
-        WaveBld::ReadWaveFile(scratch, samples);
+        TestCommon::ReadWaveFile(scratch, samples);
         return samples;
     }
 

@@ -4,11 +4,14 @@
 // directory takes no file, and what the user is told when that directory cannot be had.
 
 #include "Cases.h"
+#include "Playback.h"
 #include "Program.h"
 #include "ProgramInfo.h"
+#include "ScratchFile.h"
 #include "ScratchLocation.h"
 #include "Wave.h"
 #include "WaveFormat.h"
+#include "WaveReading.h"
 
 #include <gtest/gtest.h>
 
@@ -270,15 +273,17 @@ TEST(Program, UnwritableWorkingDirectoryFallsBackToTheCache) {
     const QString home = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(QStringLiteral("/proc")));
     Shell::PrepareApplication(*qApp, Shell::BacktoneInfo());
-    const std::vector<int> samples(441, 1000);
-    WaveBld::Wave().SaveWave(samples.data(), static_cast<int>(samples.size()), 44100);
+    auto sound = std::make_shared<WaveBld::Clip>();
+    sound->samples.assign(441, 1000);
+    WaveBld::Wave().SaveWave(sound);
+    WaveBld::FinishSaving();
     QDir::setCurrent(home);
     qunsetenv("XDG_CACHE_HOME");
     const QString expected = cache.filePath(QStringLiteral("backtone/smb.wav"));
     EXPECT_EQ(QString::fromStdString(WaveBld::ScratchFile()), expected);
     std::vector<std::int16_t> kept;
-    EXPECT_TRUE(WaveBld::ReadWaveFile(expected.toStdString(), kept));
-    EXPECT_EQ(kept.size(), samples.size());
+    EXPECT_TRUE(TestCommon::ReadWaveFile(expected.toStdString(), kept));
+    EXPECT_EQ(kept, sound->samples);
     EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/smb.wav")));
 }
 

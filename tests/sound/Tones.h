@@ -7,8 +7,6 @@
 #include "Player.h"
 #include "SampleRate.h"
 #include "Sound.h"
-#include "Wave.h"
-#include "WaveFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +16,9 @@
 #include <memory>
 #include <vector>
 
-// Samples of one synthesis (single-character form), as a player gets them. Synthesis goes
-// through the scratch file: set one first.
-inline std::shared_ptr<const WaveBld::Clip> Synthesised(char c, double dPoint_ms, double hz) {
-    SoundBld::Sound().SoundGen(c, dPoint_ms, hz);
-    std::vector<std::int16_t> samples;
-    EXPECT_TRUE(WaveBld::ReadWaveFile(WaveBld::ScratchFile(), samples));
-    auto clip = std::make_shared<WaveBld::Clip>();
-    clip->samples = samples;
-    clip->dotSamples = static_cast<int>(WaveBld::kSampleRate * dPoint_ms / 1000);
-    return clip;
+// One synthesis (single-character form), as a player gets it.
+inline WaveBld::ClipRef Synthesised(char c, double dPoint_ms, double hz) {
+    return SoundBld::Sound().SoundGen(c, dPoint_ms, hz);
 }
 
 struct Tone {

@@ -148,7 +148,6 @@ protected:
         // No player runs between tests, so nothing reads the environment meanwhile.
         ::setenv(kDeviceVar, "rec", 1);
         ::setenv(kOutputVar, Output().c_str(), 1);
-        WaveBld::SetScratchFile(dir / "tone.wav");
     }
 
     std::string Output(int opening = 0) const {

@@ -23,18 +23,19 @@ std::size_t Heard(const std::vector<std::int16_t>& s, std::size_t from) {
         std::count(s.begin() + std::min(from, s.size()), s.end(), kLevel));
 }
 
-void SaveSound(const TempDir& dir) {
-    WaveBld::SetScratchFile(dir / "mem.wav");
-    const std::vector<int> samples(kLength, kLevel);
-    WaveBld::Wave().SaveWave(samples.data(), static_cast<int>(samples.size()), 44100);
+// A sound of one level, told apart from any other by it.
+WaveBld::ClipRef Level() {
+    auto sound = std::make_shared<WaveBld::Clip>();
+    sound->samples.assign(kLength, kLevel);
+    return sound;
 }
 
 // Play and stop, on another thread; false when they have not returned within a second.
 bool PlayAndStopReturn() {
     auto calls = std::async(std::launch::async, [] {
-        WaveBld::Wave().PlayWave();
+        WaveBld::Wave().PlayWave(Level());
         WaveBld::Wave().StopWave();
-        WaveBld::Wave().PlayWave();
+        WaveBld::Wave().PlayWave(Level());
     });
     return calls.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
 }
@@ -43,7 +44,7 @@ bool PlayAndStopReturn() {
 int PlaysUntilHeard(const PrivateServer& server, int attempts) {
     for (int n = 1; n <= attempts; ++n) {
         const std::size_t from = server.out.Count();
-        WaveBld::Wave().PlayWave();
+        WaveBld::Wave().PlayWave(Level());
         if (server.out.WaitFor([&](const auto& s) { return Heard(s, from) == kLength; },
                                std::chrono::seconds(1))) {
             return n;
@@ -59,7 +60,6 @@ TEST(NoServer, PlayAndStopReturnAtOnceThenTheFirstPlayAfterTheServerStartsIsHear
     TempDir dir;
     const std::string socket = dir / "pulse.sock";
     PrivateServer::UseSocket(dir, socket);
-    SaveSound(dir);
     EXPECT_TRUE(PlayAndStopReturn());
 
     const PrivateServer server(dir, socket);
@@ -74,7 +74,6 @@ TEST(HungServer, CallsReturnAtOnceAndSoundComesBackWithTheServer) {
     TempDir dir;
     const PrivateServer server(dir, dir / "pulse.sock");
     ASSERT_TRUE(server.Up());
-    SaveSound(dir);
     // Stopped before the first play, so the player meets it while connecting.
     server.Pause();
     EXPECT_TRUE(PlayAndStopReturn());

@@ -3,7 +3,9 @@
 
 #include "Cases.h"
 #include "Cut.h"
+#include "Playback.h"
 #include "PulsePlayer.h"
+#include "ScratchFile.h"
 #include "Sound.h"
 #include "Wave.h"
 #include "WaveFormat.h"
@@ -75,11 +77,15 @@ protected:
     }
     void TearDown() override { WaveBld::Wave().StopWave(); }
 
-    // Writes samples of one constant value, easy to tell apart from any other sound.
-    static void SaveLevel(std::int16_t level, std::size_t n) {
-        const std::vector<int> samples(n, level);
-        WaveBld::Wave().SaveWave(samples.data(), static_cast<int>(n), WaveBld::kSampleRate);
+    // A sound of one constant value, easy to tell apart from any other sound.
+    static WaveBld::ClipRef Level(std::int16_t level, std::size_t n) {
+        auto sound = std::make_shared<WaveBld::Clip>();
+        sound->samples.assign(n, level);
+        return sound;
     }
+    // Makes such a sound the one Play plays.
+    static void SaveLevel(std::int16_t level, std::size_t n) { last = Level(level, n); }
+    static void Play() { WaveBld::Wave().PlayWave(last); }
     static std::size_t CountOf(const std::vector<std::int16_t>& s, std::int16_t v,
                                std::size_t from = 0) {
         return static_cast<std::size_t>(
@@ -93,7 +99,7 @@ protected:
     static std::size_t StartLong(std::int16_t level) {
         SaveLevel(level, 2 * kRate);
         const std::size_t from = out->Count();
-        WaveBld::Wave().PlayWave();
+        Play();
         EXPECT_TRUE(out->WaitFor([&](const auto& s) { return CountOf(s, level, from) > 0; }));
         return from;
     }
@@ -104,7 +110,7 @@ protected:
         for (int attempt = 0; attempt < 20; ++attempt) {
             SaveLevel(kMarker, kRate / 50);
             const std::size_t from = out->Count();
-            WaveBld::Wave().PlayWave();
+            Play();
             if (out->WaitFor([&](const auto& s) { return CountOf(s, kMarker, from) > 0; },
                              std::chrono::milliseconds(500))) {
                 return true;
@@ -117,12 +123,16 @@ protected:
     static PrivateServer* server;
     static bool otherServer; // the server was started for another suite of this process
     static const DiskOutput* out;
+
+public:
+    static WaveBld::ClipRef last; // what Play plays
 };
 
 const TempDir* Playback::dir = nullptr;
 PrivateServer* Playback::server = nullptr;
 bool Playback::otherServer = false;
 const DiskOutput* Playback::out = nullptr;
+WaveBld::ClipRef Playback::last;
 
 // The recorder at 1 ms makes the sink read blocks of a few milliseconds and keep what it has
 // read, as a low-latency output or a PipeWire server does.
@@ -143,12 +153,11 @@ protected:
     static void SetUpTestSuite() { StartServer({100, SinkKind::Rewinds}); }
 };
 
-// The tone part of "E" at 250 wpm, as stored in the scratch file.
+// The tone part of "E" at 250 wpm, as synthesis makes it; "E" becomes the sound Play plays.
 std::vector<std::int16_t> SynthesiseE() {
     SoundBld::Sound s;
-    s.SoundGen("E", 1, 4.8, 700);
-    std::vector<std::int16_t> samples;
-    EXPECT_TRUE(WaveBld::ReadWaveFile(WaveBld::ScratchFile(), samples));
+    Playback::last = s.SoundGen("E", 1, 4.8, 700);
+    std::vector<std::int16_t> samples = Playback::last->samples;
     samples.resize(static_cast<std::size_t>(s.nPoint)); // the silence after it is not told apart
     return samples;
 }
@@ -157,16 +166,16 @@ TEST_F(Playback, SynthesisedSoundIsHeardSampleForSample) {
     const auto tone = SynthesiseE();
     ASSERT_EQ(tone.size(), 211u);
     const std::size_t from = out->Count();
-    WaveBld::Wave().PlayWave();
+    Play();
     EXPECT_TRUE(out->WaitFor([&](const auto& s) { return !FindAll(s, tone, from).empty(); }));
 }
 
-TEST_F(Playback, ReplayRepeatsTheFile) {
+TEST_F(Playback, ReplayRepeatsTheSound) {
     const auto tone = SynthesiseE();
     const std::size_t from = out->Count();
-    WaveBld::Wave().PlayWave();
+    Play();
     ASSERT_TRUE(out->WaitFor([&](const auto& s) { return !FindAll(s, tone, from).empty(); }));
-    WaveBld::Wave().PlayWave();
+    Play();
     EXPECT_TRUE(out->WaitFor([&](const auto& s) { return FindAll(s, tone, from).size() == 2; }));
 }
 
@@ -175,7 +184,7 @@ TEST_F(Playback, SecondPlayCutsOffTheFirst) {
     constexpr std::size_t kSecondLength = kRate / 10;
     const std::size_t from = StartLong(kFirst);
     SaveLevel(kSecond, kSecondLength);
-    WaveBld::Wave().PlayWave();
+    Play();
     // Wait until the second sound has played out and 0.1 s more followed it.
     ASSERT_TRUE(out->WaitFor([&](const auto& s) {
         return CountOf(s, kSecond, from) == kSecondLength &&
@@ -210,7 +219,7 @@ TEST_F(Playback, StopWithNothingPlayingIsHarmless) {
     WaveBld::Wave().StopWave();
     const auto tone = SynthesiseE();
     const std::size_t from = out->Count();
-    WaveBld::Wave().PlayWave();
+    Play();
     EXPECT_TRUE(out->WaitFor([&](const auto& s) { return !FindAll(s, tone, from).empty(); }));
 }
 
@@ -221,7 +230,7 @@ TEST_F(Playback, NothingAskedForDuringASuspendPlaysLate) {
     const std::size_t from = StartLong(kPlaying);
     ASSERT_TRUE(server->Suspend(true));
     SaveLevel(kAsked, kRate / 2);
-    WaveBld::Wave().PlayWave();
+    Play();
     // The key is pressed a moment before the output comes back, as a user would press it.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(server->Suspend(false));
@@ -234,21 +243,20 @@ TEST_F(Playback, NothingAskedForDuringASuspendPlaysLate) {
     // The next play is heard at once again.
     SaveLevel(kAsked, kRate / 10);
     const std::size_t again = out->Count();
-    WaveBld::Wave().PlayWave();
+    Play();
     EXPECT_TRUE(
         out->WaitFor([&](const auto& r) { return CountOf(r, kAsked, again) == kRate / 10; }));
 }
 
-// A play with nothing saved (a fresh scratch path) replaces what plays with silence, and
-// nothing at the path is played.
-TEST_F(Playback, PlayWithNothingSavedIsSilent) {
+// A play of no sound replaces what plays with silence, and whatever lies at the scratch
+// file's path is not played: the file is never read back.
+TEST_F(Playback, PlayOfNoSoundIsSilent) {
     constexpr std::int16_t kLevel = 2500;
     const std::size_t from = StartLong(kLevel);
     const std::string path = *dir / "other.wav";
-    const std::vector<int> other(1000, 3000);
-    WriteBytes(path, WaveBld::EncodeWave(other.data(), 1000, 44100));
+    WriteBytes(path, WaveBld::EncodeWave(std::vector<std::int16_t>(1000, 3000), 44100));
     WaveBld::SetScratchFile(path);
-    WaveBld::Wave().PlayWave();
+    WaveBld::Wave().PlayWave(nullptr);
     const std::size_t playAt = out->Count();
     ASSERT_TRUE(out->WaitForGrowth(playAt, 2 * kRecordingSlack));
     const auto s = out->Samples();
@@ -349,11 +357,9 @@ TEST_F(Playback, StopFadesATone) {
 // it resumes; the next sound after it is heard.
 TEST_F(Playback, NothingAskedOfAStalledServerPlaysAfterItResumes) {
     constexpr std::int16_t kAsked = 2700;
-    const std::vector<int> level(kRate / 10, kAsked);
     server->Pause();
     for (int key = 0; key < 20; ++key) {
-        WaveBld::Wave().SaveWave(level.data(), static_cast<int>(level.size()), 44100);
-        WaveBld::Wave().PlayWave();
+        WaveBld::Wave().PlayWave(Level(kAsked, kRate / 10));
         std::this_thread::sleep_for(std::chrono::milliseconds(50)); // a fast typist
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(600)); // past the reply timeout
@@ -391,13 +397,11 @@ void ExpectWholeAfterIdle(const DiskOutput& out, int rounds) {
 // daemon behind it is stopped): what is asked for meanwhile does not play once it runs again.
 TEST_F(StandingOutputPlayback, NothingAskedWhileTheOutputStandsPlaysAfterIt) {
     constexpr std::int16_t kAsked = 2700;
-    const std::vector<int> level(kRate / 10, kAsked);
     StartLong(1000);
     server->PauseRecorder();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the pipe fills, the sink stands
     for (int key = 0; key < 10; ++key) {
-        WaveBld::Wave().SaveWave(level.data(), static_cast<int>(level.size()), 44100);
-        WaveBld::Wave().PlayWave();
+        WaveBld::Wave().PlayWave(Level(kAsked, kRate / 10));
         std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a typist
     }
     server->ResumeRecorder();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Cases.h"
 #include "Morse.h"
+#include "ScratchFile.h"
 #include "Sound.h"
 #include "Wave.h"
-#include "WaveFormat.h"
 
 #include "TestFiles.h"
 
@@ -23,25 +23,27 @@ class SynthTest : public ::testing::Test {
 protected:
     void SetUp() override { WaveBld::SetScratchFile(dir / "mem.wav"); }
 
-    Samples FileSamples() {
-        Samples s;
-        EXPECT_TRUE(WaveBld::ReadWaveFile(WaveBld::ScratchFile(), s));
-        return s;
-    }
     Samples Group(const std::string& text, double dPoint_ms, int frequency = 700) {
         SoundBld::Sound sound;
-        sound.SoundGen(text.data(), static_cast<int>(text.size()), dPoint_ms, frequency);
+        last = sound.SoundGen(text.data(), static_cast<int>(text.size()), dPoint_ms, frequency);
         EXPECT_TRUE(sound.cwSamples.empty());
-        return FileSamples();
+        return last->samples;
     }
     Samples Single(char c, double dPoint_ms, double frequency = 700.0) {
         SoundBld::Sound sound;
-        sound.SoundGen(c, dPoint_ms, frequency);
+        last = sound.SoundGen(c, dPoint_ms, frequency);
         EXPECT_TRUE(sound.cwSamples.empty());
-        return FileSamples();
+        return last->samples;
+    }
+    // The scratch file's bytes once the last sound made is saved.
+    std::vector<std::uint8_t> SavedBytes() {
+        WaveBld::Wave().SaveWave(last);
+        WaveBld::FinishSaving();
+        return ReadBytes(WaveBld::ScratchFile());
     }
 
     TempDir dir;
+    WaveBld::ClipRef last;
 };
 
 double DotOf(int wpm) {
@@ -69,7 +71,7 @@ class Timing : public SynthTest, public ::testing::WithParamInterface<TimingCase
 TEST_P(Timing, GroupForm) {
     const TimingCase& tc = GetParam();
     SoundBld::Sound s;
-    s.SoundGen("T", 1, DotOf(tc.wpm), 700);
+    const Samples t = s.SoundGen("T", 1, DotOf(tc.wpm), 700)->samples;
     EXPECT_EQ(s.nPoint, tc.nPoint);
     EXPECT_EQ(s.nDash, tc.nDashGroup);
     EXPECT_EQ(s.nWordGap, 6 * tc.nPoint);
@@ -79,7 +81,6 @@ TEST_P(Timing, GroupForm) {
     EXPECT_EQ(s.amplitude, 32736);
     EXPECT_EQ(s.cwSymb, 'T');
     EXPECT_EQ(s.cwCode, "-");
-    const Samples t = FileSamples();
     ASSERT_EQ(t.size(), static_cast<std::size_t>(tc.nDashGroup + 3 * tc.nPoint));
     EXPECT_TRUE(AllZero(t, tc.nDashGroup, 3 * tc.nPoint));
     EXPECT_EQ(Group("E", DotOf(tc.wpm)).size(), static_cast<std::size_t>(4 * tc.nPoint));
@@ -88,13 +89,12 @@ TEST_P(Timing, GroupForm) {
 TEST_P(Timing, SingleForm) {
     const TimingCase& tc = GetParam();
     SoundBld::Sound s;
-    s.SoundGen('T', DotOf(tc.wpm), 700.0);
+    const Samples t = s.SoundGen('T', DotOf(tc.wpm), 700.0)->samples;
     EXPECT_EQ(s.nPoint, tc.nPoint);
     EXPECT_EQ(s.nDash, tc.nDashSingle);
     EXPECT_EQ(s.nRamp, 44);
     EXPECT_EQ(s.rampStep, 744);
     EXPECT_EQ(s.amplitude, 32736);
-    const Samples t = FileSamples();
     ASSERT_EQ(t.size(), static_cast<std::size_t>(tc.nDashSingle + tc.nPoint));
     EXPECT_TRUE(AllZero(t, tc.nDashSingle, tc.nPoint));
 }
@@ -130,7 +130,7 @@ TEST_P(Worked, MatchesFigures) {
     const Samples s =
         tc.single ? Single(tc.text.at(0), tc.dPoint_ms) : Group(tc.text, tc.dPoint_ms);
     ASSERT_EQ(s.size(), tc.count);
-    EXPECT_EQ(ReadBytes(WaveBld::ScratchFile()).size(), 44 + 2 * tc.count);
+    EXPECT_EQ(SavedBytes().size(), 44 + 2 * tc.count);
     for (std::size_t i = 0; i < tc.first.size(); ++i) {
         EXPECT_EQ(s.at(tc.firstAt + i), tc.first[i]) << "sample " << tc.firstAt + i;
     }
@@ -204,11 +204,10 @@ TEST_F(SynthTest, SecondCallKeepsPeakAndCarriesPhase) {
     SoundBld::Sound s;
     s.SoundGen("E", 1, DotOf(13), 700);
     const double phaseAfterFirst = s.phase;
-    s.SoundGen("E", 1, DotOf(13), 700);
+    const Samples second = s.SoundGen("E", 1, DotOf(13), 700)->samples;
     EXPECT_EQ(s.amplitude, 32736);
     EXPECT_EQ(s.rampStep, 372);
     EXPECT_GT(s.phase, phaseAfterFirst);
-    const Samples second = FileSamples();
     ASSERT_EQ(second.size(), 4070u * 4);
     EXPECT_EQ(second[0], 0);
     const Samples fresh = Group("E", DotOf(13));
@@ -314,8 +313,7 @@ TEST_F(SynthTest, EveryToneStartsAtZero) {
     const double dPoint_ms = DotOf(250);
     for (int i = 0; i < SoundBld::kMixSize; ++i) {
         SoundBld::Sound sound;
-        sound.SoundGen(&SoundBld::mix[i], 1, dPoint_ms, 700);
-        const Samples s = FileSamples();
+        const Samples s = sound.SoundGen(&SoundBld::mix[i], 1, dPoint_ms, 700)->samples;
         std::size_t at = 0;
         for (const char* e = SoundBld::codeMix[i]; *e != '\0'; ++e) {
             const std::size_t len = *e == '.' ? sound.nPoint : sound.nDash;

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A scratch file that cannot be written: where the sound goes instead, what the next play
-// is, and what the user is told.
+// A scratch file that cannot be written: where the sound goes instead, that plays go on with
+// the sound as made, and what the user is told.
 
 #include "Cases.h"
+#include "Playback.h"
+#include "ScratchFile.h"
 #include "Wave.h"
 #include "WaveFormat.h"
+#include "WaveReading.h"
 
 #include "TestFiles.h"
 
@@ -25,7 +28,7 @@ using Samples = std::vector<std::int16_t>;
 // Keeps what every play would have played.
 class RecordingPlayer : public WaveBld::Player {
 public:
-    void Play(std::shared_ptr<const WaveBld::Clip> clip) override {
+    void Play(WaveBld::ClipRef clip) override {
         plays.push_back(clip != nullptr ? clip->samples : Samples());
     }
     void Stop() override {}
@@ -46,17 +49,22 @@ protected:
 
     // A sound of n samples of one level, told apart from any other by its level.
     static Samples Level(std::int16_t level, std::size_t n = 1000) { return Samples(n, level); }
-    static void Save(const Samples& s) {
-        const std::vector<int> data(s.begin(), s.end());
-        WaveBld::Wave().SaveWave(data.data(), static_cast<int>(data.size()), 44100);
+    // Saves s and waits until the save is done; s becomes the sound Played plays.
+    void Save(const Samples& s) {
+        auto sound = std::make_shared<WaveBld::Clip>();
+        sound->samples = s;
+        last = sound;
+        WaveBld::Wave().SaveWave(std::move(sound));
+        WaveBld::FinishSaving();
     }
     const Samples& Played() {
-        WaveBld::Wave().PlayWave();
+        WaveBld::Wave().PlayWave(last);
         return player.plays.back();
     }
 
     TempDir dir;
     RecordingPlayer player;
+    WaveBld::ClipRef last;
 };
 
 // No file can grow beyond a few bytes, the fallback place included, as on a full disk.
@@ -79,7 +87,7 @@ private:
     void (*oldHandler_)(int) = nullptr;
 };
 
-TEST_F(Unsaved, AfterAFailedSaveTheOldFileIsNeverPlayed) {
+TEST_F(Unsaved, AfterAFailedSaveTheSoundPlaysAndTheNextSaveLands) {
     WaveBld::SetScratchFallback([this] { return dir / "cache/mem.wav"; });
     ::mkdir((dir / "cache").c_str(), 0700);
     Save(Level(1000));
@@ -96,6 +104,9 @@ TEST_F(Unsaved, AfterAFailedSaveTheOldFileIsNeverPlayed) {
     Save(Level(3000));
     EXPECT_EQ(Played(), Level(3000));
     EXPECT_EQ(WaveBld::ScratchFile(), dir / "mem.wav");
+    Samples kept;
+    EXPECT_TRUE(TestCommon::ReadWaveFile(dir / "mem.wav", kept));
+    EXPECT_EQ(kept, Level(3000));
 }
 
 TEST_F(Unsaved, WithNowhereToWriteTheSoundIsKeptInMemory) {
@@ -149,7 +160,7 @@ TEST_P(UnwritablePlace, SoundMovesToTheFallbackOnce) {
     EXPECT_EQ(WaveBld::ScratchFile(), fallback);
     EXPECT_EQ(Played(), Level(1300));
     Samples kept;
-    EXPECT_TRUE(WaveBld::ReadWaveFile(fallback, kept));
+    EXPECT_TRUE(TestCommon::ReadWaveFile(fallback, kept));
     EXPECT_EQ(kept, Level(1300));
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
     EXPECT_NE(told.find(place), std::string::npos) << told;
@@ -219,8 +230,8 @@ TEST_F(Unsaved, TheMessageNamesADeepWorkingDirectoryWhole) {
     EXPECT_EQ(Played(), Level(900));
 }
 
-// A replay plays the sound this program saved last, whatever lies at the path since: another
-// trainer sharing the scratch file, a link planted there, a FIFO.
+// A replay plays the sound this program made last, whatever lies at the path since: another
+// trainer sharing the scratch file, a link planted there, a FIFO. The file is never read.
 struct PlantCase {
     const char* name;
     std::function<void(const std::string& path, const TempDir& dir)> plant;
@@ -242,8 +253,7 @@ TEST_P(Planted, ReplayPlaysTheSoundSavedHere) {
 }
 
 void WriteLevel(const std::string& path, std::int16_t level) {
-    const std::vector<int> other(1000, level);
-    WriteBytes(path, WaveBld::EncodeWave(other.data(), 1000, 44100));
+    WriteBytes(path, WaveBld::EncodeWave(std::vector<std::int16_t>(1000, level), 44100));
 }
 
 INSTANTIATE_TEST_SUITE_P(

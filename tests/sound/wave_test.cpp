@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Cases.h"
+#include "ScratchFile.h"
 #include "Sound.h"
 #include "Wave.h"
 #include "WaveFormat.h"
+#include "WaveReading.h"
 
 #include "TestFiles.h"
 
@@ -25,8 +27,11 @@ const Bytes kHeaderOfA = {0x52, 0x49, 0x46, 0x46, 0x84, 0xa5, 0x00, 0x00, 0x57, 
 class WaveFile : public ::testing::Test {
 protected:
     void SetUp() override { WaveBld::SetScratchFile(scratch); }
-    void Save(const std::vector<int>& samples) {
-        WaveBld::Wave().SaveWave(samples.data(), static_cast<int>(samples.size()), 44100);
+    static void Save(std::vector<std::int16_t> samples) {
+        auto sound = std::make_shared<WaveBld::Clip>();
+        sound->samples = std::move(samples);
+        WaveBld::Wave().SaveWave(std::move(sound));
+        WaveBld::FinishSaving();
     }
 
     TempDir dir;
@@ -34,20 +39,20 @@ protected:
 };
 
 TEST_F(WaveFile, HeaderOfGroupA) {
-    SoundBld::Sound s;
-    s.SoundGen("A", 1, 60.0, 700);
+    WaveBld::Wave().SaveWave(SoundBld::Sound().SoundGen("A", 1, 60.0, 700));
+    WaveBld::FinishSaving();
     const Bytes file = ReadBytes(scratch);
     ASSERT_EQ(file.size(), 42380u);
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 44), kHeaderOfA);
-    EXPECT_EQ(WaveBld::f.riffSize, 42372u);
-    EXPECT_EQ(WaveBld::f.dataSize, 42336u);
-    EXPECT_EQ(WaveBld::f.bytesPerSec, 88200u);
-    EXPECT_EQ(std::string(WaveBld::f.fmtTag, 4), "fmt ");
+    const WaveBld::Wave::WAVHEADER f = WaveBld::MakeHeader(21168, 44100);
+    EXPECT_EQ(f.riffSize, 42372u);
+    EXPECT_EQ(f.dataSize, 42336u);
+    EXPECT_EQ(f.bytesPerSec, 88200u);
+    EXPECT_EQ(std::string(f.fmtTag, 4), "fmt ");
 }
 
 TEST(WaveEncode, HeaderBytesFromLength) {
-    const std::vector<int> samples(21168, 5);
-    const Bytes image = WaveBld::EncodeWave(samples.data(), 21168, 44100);
+    const Bytes image = WaveBld::EncodeWave(std::vector<std::int16_t>(21168, 5), 44100);
     ASSERT_EQ(image.size(), 42380u);
     EXPECT_EQ(Bytes(image.begin(), image.begin() + 44), kHeaderOfA);
     EXPECT_EQ(WaveBld::DataBytes(21168), 42336u);
@@ -67,8 +72,7 @@ void PrintTo(const SampleBytesCase& c, std::ostream* os) {
 class SampleBytes : public ::testing::TestWithParam<SampleBytesCase> {};
 
 TEST_P(SampleBytes, LowTwoBytesLittleEndian) {
-    const int data[] = {GetParam().sample};
-    const Bytes image = WaveBld::EncodeWave(data, 1, 44100);
+    const Bytes image = WaveBld::EncodeWave({static_cast<std::int16_t>(GetParam().sample)}, 44100);
     ASSERT_EQ(image.size(), 46u);
     EXPECT_EQ(image[44], GetParam().lo);
     EXPECT_EQ(image[45], GetParam().hi);
@@ -78,31 +82,57 @@ INSTANTIATE_TEST_SUITE_P(Values, SampleBytes,
                          ::testing::Values(SampleBytesCase{"MinusOne", -1, 0xff, 0xff},
                                            SampleBytesCase{"SeventyThree", 73, 0x49, 0x00},
                                            SampleBytesCase{"Peak", 32736, 0xe0, 0x7f},
-                                           SampleBytesCase{"NegativePeak", -32736, 0x20, 0x80},
-                                           SampleBytesCase{"Wide", 0x12345, 0x45, 0x23}),
+                                           SampleBytesCase{"NegativePeak", -32736, 0x20, 0x80}),
                          TestCommon::ByName());
 
 TEST_F(WaveFile, EmptyFileIsHeaderOnly) {
     Save({});
     const Bytes file = ReadBytes(scratch);
     ASSERT_EQ(file.size(), 44u);
-    EXPECT_EQ(WaveBld::f.riffSize, 36u);
-    EXPECT_EQ(WaveBld::f.dataSize, 0u);
     EXPECT_EQ(file[4], 36);
     EXPECT_TRUE(std::all_of(file.begin() + 40, file.end(), [](auto b) { return b == 0; }));
 }
 
-TEST(WaveEncode, NegativeLengthWritesNoSamples) {
-    const int data[] = {1, 2};
-    EXPECT_EQ(WaveBld::EncodeWave(data, -3, 44100).size(), 44u);
+TEST(WaveEncode, NegativeLengthHasNoData) {
+    EXPECT_EQ(WaveBld::DataBytes(-3), 0u);
     EXPECT_EQ(WaveBld::RiffSize(-3), 36u);
 }
 
 TEST_F(WaveFile, ShortAfterLongLeavesNothingBehind) {
-    Save(std::vector<int>(5000, 1234));
+    Save(std::vector<std::int16_t>(5000, 1234));
     Save({7, -7, 1});
-    const int shortData[] = {7, -7, 1};
-    EXPECT_EQ(ReadBytes(scratch), WaveBld::EncodeWave(shortData, 3, 44100));
+    EXPECT_EQ(ReadBytes(scratch), WaveBld::EncodeWave({7, -7, 1}, 44100));
+}
+
+// A sound of one level, told apart from any other by it.
+WaveBld::ClipRef Level(std::int16_t level, std::size_t n) {
+    auto sound = std::make_shared<WaveBld::Clip>();
+    sound->samples.assign(n, level);
+    return sound;
+}
+
+// Saves asked for faster than the disk takes them: the file ends with the last one, whole,
+// and no temporary file is left.
+TEST_F(WaveFile, TheLastOfQuickSavesWins) {
+    for (std::int16_t level = 1; level <= 50; ++level) {
+        WaveBld::Wave().SaveWave(Level(level, 44100));
+    }
+    WaveBld::FinishSaving();
+    std::vector<std::int16_t> back;
+    ASSERT_TRUE(TestCommon::ReadWaveFile(scratch, back));
+    EXPECT_EQ(back, std::vector<std::int16_t>(44100, 50));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"mem.wav"});
+}
+
+// A save asked for before the scratch file moves goes where it was asked to.
+TEST_F(WaveFile, ASaveUnderWayKeepsItsPath) {
+    WaveBld::Wave().SaveWave(Level(7, 44100));
+    WaveBld::SetScratchFile(dir / "other.wav");
+    WaveBld::FinishSaving();
+    std::vector<std::int16_t> back;
+    ASSERT_TRUE(TestCommon::ReadWaveFile(scratch, back));
+    EXPECT_EQ(back, std::vector<std::int16_t>(44100, 7));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"mem.wav"});
 }
 
 TEST_F(WaveFile, SymlinkAtScratchNameIsReplacedNotFollowed) {
@@ -115,7 +145,7 @@ TEST_F(WaveFile, SymlinkAtScratchNameIsReplacedNotFollowed) {
     ASSERT_EQ(::lstat(scratch.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     std::vector<std::int16_t> back;
-    ASSERT_TRUE(WaveBld::ReadWaveFile(scratch, back));
+    ASSERT_TRUE(TestCommon::ReadWaveFile(scratch, back));
     EXPECT_EQ(back, (std::vector<std::int16_t>{1, 2, 3}));
     auto entries = dir.Entries();
     std::sort(entries.begin(), entries.end());
@@ -147,7 +177,6 @@ TEST_P(Unwritable, SaveReturnsAndLeavesNoFile) {
     const std::string path = GetParam().scratch(dir);
     WaveBld::SetScratchFile(path);
     Save({1, 2, 3});
-    EXPECT_EQ(WaveBld::f.dataSize, 6u); // the header record is still filled
     struct stat st {};
     EXPECT_NE(::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode), true);
 }
@@ -185,8 +214,7 @@ TEST_F(WaveFile, ReadOnlyDirectoryKeepsOldFile) {
 
 // The reader: one valid image, and one mutation per way a planted file can be wrong.
 Bytes ValidImage() {
-    const int data[] = {1, -2, 300};
-    return WaveBld::EncodeWave(data, 3, 44100);
+    return WaveBld::EncodeWave({1, -2, 300}, 44100);
 }
 
 void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
@@ -211,7 +239,7 @@ TEST_P(Decode, AcceptsOnlyTheWrittenLayout) {
     Bytes image = ValidImage();
     GetParam().mutate(image);
     std::vector<std::int16_t> samples{42};
-    const bool ok = WaveBld::DecodeWave(image.data(), image.size(), samples);
+    const bool ok = TestCommon::DecodeWave(image.data(), image.size(), samples);
     EXPECT_EQ(ok, GetParam().accepted);
     if (!ok) {
         EXPECT_TRUE(samples.empty());
@@ -221,17 +249,16 @@ TEST_P(Decode, AcceptsOnlyTheWrittenLayout) {
 TEST(DecodeValues, ReturnsTheSamples) {
     const Bytes image = ValidImage();
     std::vector<std::int16_t> samples;
-    ASSERT_TRUE(WaveBld::DecodeWave(image.data(), image.size(), samples));
+    ASSERT_TRUE(TestCommon::DecodeWave(image.data(), image.size(), samples));
     EXPECT_EQ(samples, (std::vector<std::int16_t>{1, -2, 300}));
-    EXPECT_FALSE(WaveBld::DecodeWave(nullptr, 0, samples));
+    EXPECT_FALSE(TestCommon::DecodeWave(nullptr, 0, samples));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Images, Decode,
     ::testing::Values(
         DecodeCase{"Valid", [](Bytes&) {}, true},
-        DecodeCase{"ValidEmpty", [](Bytes& b) { b = WaveBld::EncodeWave(nullptr, 0, 44100); },
-                   true},
+        DecodeCase{"ValidEmpty", [](Bytes& b) { b = WaveBld::EncodeWave({}, 44100); }, true},
         DecodeCase{"Nothing", [](Bytes& b) { b.clear(); }, false},
         DecodeCase{"HeaderCut", [](Bytes& b) { b.resize(43); }, false},
         DecodeCase{"DataCut", [](Bytes& b) { b.resize(b.size() - 2); }, false},
@@ -268,13 +295,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadWaveFile, RefusesWhatIsNotAPlainWaveFile) {
     TempDir dir;
     std::vector<std::int16_t> samples;
-    EXPECT_FALSE(WaveBld::ReadWaveFile(dir / "missing.wav", samples));
-    EXPECT_FALSE(WaveBld::ReadWaveFile(dir.path().string(), samples));
+    EXPECT_FALSE(TestCommon::ReadWaveFile(dir / "missing.wav", samples));
+    EXPECT_FALSE(TestCommon::ReadWaveFile(dir.path().string(), samples));
     const std::string fifo = dir / "fifo.wav";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_FALSE(WaveBld::ReadWaveFile(fifo, samples)); // returns instead of blocking
+    EXPECT_FALSE(TestCommon::ReadWaveFile(fifo, samples)); // returns instead of blocking
     WriteBytes(dir / "ok.wav", ValidImage());
-    EXPECT_TRUE(WaveBld::ReadWaveFile(dir / "ok.wav", samples));
+    EXPECT_TRUE(TestCommon::ReadWaveFile(dir / "ok.wav", samples));
     EXPECT_EQ(samples.size(), 3u);
 }
 

@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ScratchFile.h"
+
+#include "Leftovers.h"
+#include "SampleRate.h"
+#include "Wave.h"
+#include "WaveFormat.h"
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <random>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+namespace WaveBld {
+
+namespace {
+
+// The temporary file of the save under way, for RemoveSaveInFlight, which may run in a
+// signal handler: set before the file can exist, cleared once it is renamed or removed.
+std::atomic<const char*> saveInFlight{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+std::string RandomSuffix() {
+    static constexpr char kChars[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 rng{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
+    std::string suffix(kTemporarySuffix, '0');
+    for (char& c : suffix) {
+        c = kChars[pick(rng)];
+    }
+    return suffix;
+}
+
+bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t written = ::write(fd, p, n);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        p += written;
+        n -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Writes the image to a fresh file beside path, then renames it over path. A reader sees
+// the old file or the new one, never a part; a symbolic link at path is replaced, not
+// followed. On any failure the temporary file is removed, path is left as it was and the
+// error is returned; 0 on success.
+int ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& image) {
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        saveInFlight.store(nullptr);
+        temp = TemporaryPrefix(path) + RandomSuffix();
+        saveInFlight.store(temp.c_str());
+        // O_EXCL refuses any existing name, a planted link included. 0666: the mode a plain
+        // created file gets, narrowed by the umask.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            saveInFlight.store(nullptr);
+            return errno;
+        }
+    }
+    if (fd < 0) {
+        saveInFlight.store(nullptr);
+        return EEXIST;
+    }
+    int error = WriteAll(fd, image.data(), image.size()) ? 0 : errno;
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0 && ::rename(temp.c_str(), path.c_str()) == 0) {
+        saveInFlight.store(nullptr);
+        return 0;
+    }
+    error = error != 0 ? error : errno;
+    ::unlink(temp.c_str());
+    saveInFlight.store(nullptr);
+    return error;
+}
+
+// One plain line on standard error, once for each change of where the sound goes.
+void Say(const std::string& failed, int error, const std::string& instead) {
+    std::fprintf(stderr, "%s: cannot write the scratch file %s (%s); %s\n",
+                 program_invocation_short_name, FullPath(failed).c_str(), std::strerror(error),
+                 instead.c_str());
+}
+
+// The scratch file's place and the sounds waiting for it. One writer thread takes the
+// newest sound each time it is free: a sound that a newer one replaced before it was
+// written is never written, as the file would hold it for no one. The thread starts with
+// the first save and is joined when the process ends, after the last save.
+class Scratch {
+public:
+    ~Scratch() {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+    void Save(ClipRef sound) {
+        std::unique_lock lock(mutex_);
+        pending_ = std::move(sound);
+        hasPending_ = true;
+        if (!thread_.joinable() && !noThread_) {
+            try {
+                thread_ = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                noThread_ = true; // no thread to be had: the caller writes
+            }
+        }
+        if (noThread_) {
+            busy_ = true;
+            const ClipRef taken = std::exchange(pending_, nullptr);
+            hasPending_ = false;
+            lock.unlock();
+            Write(*taken);
+            lock.lock();
+            busy_ = false;
+            done_.notify_all();
+            return;
+        }
+        wake_.notify_all();
+    }
+
+    void Finish() {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return !hasPending_ && !busy_; });
+    }
+
+    void SetPath(std::string path) {
+        Finish();
+        std::lock_guard lock(fileMutex_);
+        path_ = std::move(path);
+        toldUnsaved_ = false;
+    }
+
+    std::string Path() {
+        std::lock_guard lock(fileMutex_);
+        return path_;
+    }
+
+    void SetFallback(std::function<std::string()> locate) {
+        std::lock_guard lock(fileMutex_);
+        fallback_ = std::move(locate);
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return quit_ || hasPending_; });
+            if (!hasPending_) {
+                return; // quit, with nothing left to write
+            }
+            const ClipRef sound = std::exchange(pending_, nullptr);
+            hasPending_ = false;
+            busy_ = true;
+            lock.unlock();
+            Write(*sound);
+            lock.lock();
+            busy_ = false;
+            done_.notify_all();
+        }
+    }
+
+    void Write(const Clip& sound) {
+        std::lock_guard lock(fileMutex_);
+        const std::vector<std::uint8_t> image = EncodeWave(sound.samples, kSampleRate);
+        const int error = ReplaceFile(path_, image);
+        if (error != 0 && !MoveToFallback(image, error) && !std::exchange(toldUnsaved_, true)) {
+            Say(path_, error, "the sound is kept in memory");
+        }
+    }
+
+    // The scratch file's own place failed with error: moves it to the fallback place, once.
+    bool MoveToFallback(const std::vector<std::uint8_t>& image, int error) {
+        if (!fallback_) {
+            return false;
+        }
+        const std::string other = std::exchange(fallback_, nullptr)();
+        if (other.empty() || other == path_ || ReplaceFile(other, image) != 0) {
+            return false;
+        }
+        Say(path_, error, "using " + other + " instead");
+        path_ = other;
+        return true;
+    }
+
+    // The sounds waiting, and the thread.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    ClipRef pending_;
+    bool hasPending_ = false;
+    bool busy_ = false;
+    bool quit_ = false;
+    bool noThread_ = false;
+    std::thread thread_;
+
+    // The file's place, held while a save writes it.
+    std::mutex fileMutex_;
+    std::string path_ = "mem.wav";
+    std::function<std::string()> fallback_;
+    bool toldUnsaved_ = false; // the user knows that the file's place takes no file
+};
+
+Scratch& TheScratch() {
+    static Scratch scratch;
+    return scratch;
+}
+
+} // namespace
+
+std::string FullPath(const std::string& path) {
+    if (!path.empty() && path.front() == '/') {
+        return path;
+    }
+    // Sized by getcwd itself: a working directory may be longer than PATH_MAX.
+    char* dir = ::getcwd(nullptr, 0);
+    if (dir == nullptr) {
+        return path;
+    }
+    std::string full(dir);
+    std::free(dir);
+    return full + (full.back() == '/' ? "" : "/") + path;
+}
+
+void RemoveSaveInFlight() {
+    if (const char* temp = saveInFlight.load()) {
+        ::unlink(temp);
+    }
+}
+
+void SetScratchFile(std::string path) {
+    TheScratch().SetPath(std::move(path));
+}
+
+void SetScratchFallback(std::function<std::string()> locate) {
+    TheScratch().SetFallback(std::move(locate));
+}
+
+std::string ScratchFile() {
+    return TheScratch().Path();
+}
+
+void FinishSaving() {
+    TheScratch().Finish();
+}
+
+void Wave::SaveWave(ClipRef sound) {
+    if (sound == nullptr) {
+        sound = std::make_shared<const Clip>();
+    }
+    TheScratch().Save(std::move(sound));
+}
+
+} // namespace WaveBld
