@@ -82,6 +82,13 @@ QProcessEnvironment BareDesktop(const QString& configHome) {
     }
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    // Built with the sanitizers, a picture program loads theme and style plugins built
+    // without them, whose allocations last until exit; the windows' own leaks are the
+    // window tests' to find. Options already given are extended, not repeated.
+    const QString options = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), options.isEmpty()
+                                                   ? QStringLiteral("detect_leaks=0")
+                                                   : options + QStringLiteral(":detect_leaks=0"));
     return env;
 }
 
