@@ -5,6 +5,7 @@
 
 #include "Accessibility.h"
 #include "AnswerLog.h"
+#include "Appearance.h"
 #include "Choices.h"
 #include "ComboBox.h"
 #include "ControlSetUp.h"
@@ -56,6 +57,8 @@ mainForm::mainForm(QWidget* parent)
 mainForm::~mainForm() = default;
 
 void mainForm::InitializeComponent() {
+    // The designed palette and style first: the controls' own colours go on top of them.
+    Shell::UseDesignedLooks(this);
     components = new QObject(this);
     timer1 = new QTimer(components);
     timer2 = new QTimer(components);

@@ -5,6 +5,7 @@
 
 #include "Accessibility.h"
 #include "AnswerLog.h"
+#include "Appearance.h"
 #include "Choices.h"
 #include "ComboBox.h"
 #include "ControlSetUp.h"
@@ -48,6 +49,8 @@ mainForm::mainForm()
 mainForm::~mainForm() = default;
 
 void mainForm::InitializeComponent() {
+    // The designed palette and style first: the controls' own colours go on top of them.
+    Shell::UseDesignedLooks(this);
     // Created in stacking order, bottom first: later controls lie above earlier ones.
     components = new QObject(this);
     timer1 = new QTimer(components);

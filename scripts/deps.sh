@@ -20,7 +20,9 @@ build_pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev libpulse
 test_pkgs=(libgtest-dev xvfb xauth xdotool x11-utils
            pulseaudio pulseaudio-utils desktop-file-utils appstream python3
            lintian man-db groff-base dpkg-dev file
-           at-spi2-core dbus-daemon dbus-bin python3-pyatspi gir1.2-atspi-2.0 libqt6dbus6)
+           at-spi2-core dbus-daemon dbus-bin python3-pyatspi gir1.2-atspi-2.0 libqt6dbus6
+           # a dark desktop palette and a dark style to picture the windows under (tests/themes/)
+           qt6ct adwaita-qt6)
 # A real screen reader for the trainers (tests/a11y/orca_check.py), part of the tests.
 orca_pkgs=(orca speech-dispatcher speech-dispatcher-espeak-ng openbox)
 fuzz_pkgs=("clang-$clang" "libclang-rt-$clang-dev")

@@ -34,6 +34,8 @@ void MenuColours(QComboBox* box);
 // starts with it and equals it ("20" among "10" to "70"), as picking it from the list
 // would. Typing that names no item, or one a longer item still starts with, changes
 // nothing.
+// When the pick's handler puts the focus elsewhere, the Enter that ends the typing (the
+// very next key) is still the box's: the control with the focus never sees it.
 void PickTypedItem(QComboBox* box);
 
 } // namespace Shell

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "abtForm.h"
 
+#include "Appearance.h"
 #include "Fonts.h"
 #include "Palette.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -34,6 +34,8 @@ abtForm::abtForm(const Shell::AboutLook& look, QWidget* parent)
 }
 
 void abtForm::InitializeComponent(const Shell::AboutLook& look) {
+    // The designed palette and style first: the dialog's own colours go on top of them.
+    Shell::UseDesignedLooks(this);
     btnOk = new QPushButton(this);
     lbAbout = new QListWidget();
     panel1 = new QWidget(this);
@@ -41,7 +43,8 @@ void abtForm::InitializeComponent(const Shell::AboutLook& look) {
 
     btnOk->setText(QStringLiteral("Ok"));
     btnOk->setFont(Shell::MakeFont(Shell::Face::Sans, 10.2));
-    btnOk->setPalette(QApplication::palette());
+    // A plain button on the dialog's coloured frame.
+    btnOk->setPalette(Shell::DesignedPalette());
     btnOk->setCursor(Qt::PointingHandCursor);
     btnOk->setAccessibleName(QStringLiteral("Ok"));
     btnOk->setGeometry(QRect(QPoint(263, 240), btnOk->sizeHint().expandedTo(QSize(75, 30))));

@@ -106,6 +106,71 @@ TEST_F(Access, TypedSpeedReturnsTheFocusToTheAnswerBox) {
     EXPECT_EQ(form->totalSymb, total + 1) << "the next key is an answer";
 }
 
+// The key that ends typing a speed: Return on the main keyboard or Enter on the keypad.
+struct EndingKeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+const EndingKeyCase kEndingKeyCases[] = {
+    {"return", Qt::Key_Return, Qt::NoModifier},
+    {"keypad_enter", Qt::Key_Enter, Qt::KeypadModifier},
+};
+
+class TypedSpeedEnding : public Access, public ::testing::WithParamInterface<EndingKeyCase> {
+protected:
+    // Types "20" over the speed box's text during an exercise: the typed speed is taken at
+    // once, and the focus is back in the answer box before the learner's Enter.
+    void TypeSpeed20() {
+        StartWith(QStringLiteral("ABC"));
+        Type(QChar(Playing()));
+        form->wpmComboBox->setFocus();
+        QWidget* typed = QApplication::focusWidget();
+        form->wpmComboBox->lineEdit()->selectAll();
+        QTest::keyClicks(typed, QStringLiteral("20"));
+        ASSERT_DOUBLE_EQ(form->dPoint_ms, 60.0);
+        ASSERT_EQ(QApplication::focusWidget(), form->inTextBox);
+        player.events.clear();
+        player.plays.clear();
+    }
+    void PressEnding() {
+        QTest::keyClick(QApplication::focusWidget(), GetParam().key, GetParam().modifiers);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, TypedSpeedEnding, ::testing::ValuesIn(kEndingKeyCases),
+                         TestCommon::ByName());
+
+TEST_P(TypedSpeedEnding, EnterEndsTheTypingAndIsNoAnswer) {
+    TypeSpeed20();
+    const int total = form->totalSymb;
+    const QString answered = form->inTextBox->text();
+    PressEnding();
+    EXPECT_EQ(player.Count(QStringLiteral("play")), 0) << "no replay at the old speed";
+    EXPECT_EQ(form->inTextBox->text(), answered) << "no blank in the answer box";
+    EXPECT_EQ(form->totalSymb, total);
+    EXPECT_EQ(form->wpmComboBox->currentText(), QStringLiteral("20"));
+    EXPECT_EQ(QApplication::focusWidget(), form->inTextBox);
+    // The next keys are the learner's: Space replays the symbol, now at 20 wpm, and a
+    // symbol key is an answer.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_EQ(player.Count(QStringLiteral("play")), 1);
+    EXPECT_EQ(Identify(player.plays.back()), Playing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E);
+    EXPECT_EQ(form->totalSymb, total + 1);
+}
+
+TEST_P(TypedSpeedEnding, OnlyTheKeyRightAfterTheSpeedEndsTheTyping) {
+    TypeSpeed20();
+    const int total = form->totalSymb;
+    Type(QChar(Wrong()));
+    ASSERT_EQ(form->totalSymb, total + 1) << "an answer typed at once counts";
+    player.events.clear();
+    PressEnding();
+    EXPECT_EQ(player.Count(QStringLiteral("play")), 1) << "a later Enter replays as ever";
+}
+
 TEST_F(Access, TypedSpeedBeforeAnyAnswerKeepsTheFocus) {
     form->wpmComboBox->setFocus();
     QWidget* typed = QApplication::focusWidget();
