@@ -13,7 +13,8 @@
 //   about.png    the About dialog
 
 #include "Recorder.h"
-#include "Wave.h"
+#include "Playback.h"
+#include "ScratchFile.h"
 #include "abtForm.h"
 
 #include <QApplication>
