@@ -8,6 +8,7 @@
 #include "Choices.h"
 #include "Controls.h"
 #include "Exercise.h"
+#include "Letters.h"
 #include "Morse.h"
 #include "Sound.h"
 
@@ -80,8 +81,7 @@ void mainForm::RandomChar() {
 // Each answer's sound goes to the player before the screen changes: the learner hears the
 // next character, or the replay, as soon as the key is judged.
 void mainForm::inTextBox_KeyPress(QChar keyChar) {
-    const char16_t code = keyChar.unicode();
-    smbTx = (code >= u'a' && code <= u'z') ? QChar(code - u'a' + u'A') : keyChar;
+    smbTx = Shell::UpperCaseLatin(keyChar);
     if (rbListen->isChecked()) {
         ListenKey();
         return;

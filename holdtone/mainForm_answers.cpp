@@ -7,6 +7,7 @@
 #include "AnswerLog.h"
 #include "Controls.h"
 #include "Exercise.h"
+#include "Letters.h"
 #include "Symbols.h"
 
 #include <QCheckBox>
@@ -27,7 +28,7 @@ void mainForm::inTextBox_KeyPress(QChar k) {
         flgKey = 0;
         PlaySymbol();
     }
-    smbTx = (k >= QChar('a') && k <= QChar('z')) ? QChar(k.unicode() - 'a' + 'A') : k;
+    smbTx = Shell::UpperCaseLatin(k);
     if (!Shell::IsSymbol(smbTx)) {
         return;
     }

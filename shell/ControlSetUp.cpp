@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
-#include <chrono>
+#include <random>
 
 namespace Shell {
 
@@ -87,8 +87,7 @@ void Centre(QWidget* w) {
 }
 
 unsigned ClockSeed() {
-    return static_cast<unsigned>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    return std::random_device{}();
 }
 
 } // namespace Shell

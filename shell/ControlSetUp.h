@@ -42,7 +42,7 @@ void SetUpFrame(QWidget* window, const ProgramInfo& info);
 // Moves w to the centre of the screen it is on.
 void Centre(QWidget* w);
 
-// A seed for a window's random generator, from the clock.
+// A seed for a window's random generator: each start draws its own exercise.
 unsigned ClockSeed();
 
 } // namespace Shell

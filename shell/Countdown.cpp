@@ -6,7 +6,7 @@
 namespace Shell {
 
 QString TwoDigits(int n) {
-    return (n > 9 ? QString() : QStringLiteral("0")) + QString::number(n);
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
 bool CountdownTick(int& second, int& min, int& sec, QLabel* lblMin, QLabel* lblSec) {

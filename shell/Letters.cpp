@@ -19,4 +19,9 @@ QString UpperCaseEach(const QString& text) {
     return upper;
 }
 
+QChar UpperCaseLatin(QChar c) {
+    const char16_t code = c.unicode();
+    return code >= u'a' && code <= u'z' ? QChar(char16_t(code - u'a' + u'A')) : c;
+}
+
 } // namespace Shell

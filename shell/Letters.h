@@ -3,6 +3,7 @@
 
 // Upper case for the boxes that show typed text in capitals.
 
+#include <QChar>
 #include <QString>
 
 namespace Shell {
@@ -12,5 +13,9 @@ namespace Shell {
 // whose capital is several characters ("ß" -> "SS", "ﬁ" -> "FI") stay as they are,
 // so that no key adds characters the user did not type.
 QString UpperCaseEach(const QString& text);
+
+// c with a-z as A-Z and every other character as it is: what a key counts as in an answer
+// and in a training set, whose symbols are ASCII.
+QChar UpperCaseLatin(QChar c);
 
 } // namespace Shell

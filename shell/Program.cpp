@@ -2,9 +2,9 @@
 #include "Program.h"
 
 #include "Leftovers.h"
-#include "ScratchLocation.h"
 #include "Playback.h"
 #include "ScratchFile.h"
+#include "ScratchLocation.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,6 +4,8 @@
 
 #include "Symbols.h"
 
+#include "Letters.h"
+
 #include <array>
 #include <iterator>
 
@@ -38,11 +40,7 @@ bool IsSymbol(QChar c) {
 QString Normalise(const QString& text) {
     std::array<bool, kSymbols> found{};
     for (const QChar c : text) {
-        char16_t code = c.unicode();
-        if (code >= u'a' && code <= u'z') {
-            code = char16_t(code - u'a' + u'A');
-        }
-        const std::size_t slot = Slot(code);
+        const std::size_t slot = Slot(UpperCaseLatin(c).unicode());
         if (slot < kSymbols) {
             found[slot] = true;
         }
