@@ -17,7 +17,7 @@ if [ "${1:-}" = clang-version ]; then
 fi
 
 build_pkgs=(cmake g++ make pkg-config qt6-base-dev qt6-base-private-dev libpulse-dev libasound2-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core)
-test_pkgs=(libgtest-dev xvfb xauth xdotool x11-utils
+test_pkgs=(libgtest-dev xvfb xauth xdotool x11-utils libx11-dev
            pulseaudio pulseaudio-utils desktop-file-utils appstream python3
            lintian man-db groff-base dpkg-dev file
            at-spi2-core dbus-daemon dbus-bin python3-pyatspi gir1.2-atspi-2.0 libqt6dbus6

@@ -13,6 +13,9 @@ sample of the resulting sound reaches the recorder:
   key       a key sent to Backtone in listen mode by an xdotool reading commands
             from a pipe (stamp taken right before the command is written); the first
             key after start-up and one after 10 s of silence included
+  floor     the same keys sent to latency_floor (bench/latency/floor.cpp): a bare X window
+            writing a ready-made E at the read index of a running stream with the same
+            buffer; the least key-to-sound time this machine allows
 Cuts: a new sound played while a dash sounds, in pairs: tones heard per pair, the largest
 sample step against the sine's own, the silence between the cut tone and the new sound.
 After idle: one E played after the stream has been idle past the player's idle release
@@ -23,7 +26,8 @@ Wholeness: the group "00000" at 10 wpm (25 dashes, 13 s) played three times by
 e2e_player while four processes spin, then three times by paplay; the tones counted
 at the server (null sink monitor read by parec with a 100 ms buffer).
 
-Usage: latency.py [--smoke] BACKTONE_EXE E2E_PLAYER [COUNT]
+Usage: latency.py [--smoke] BACKTONE_EXE E2E_PLAYER FLOOR_EXE [COUNT]
+  FLOOR_EXE "-": no floor client was built (no Xlib headers); its chain is left out.
   --smoke: a few trials, no silences, one short group; keeps the bench working under ctest.
 """
 
@@ -268,7 +272,26 @@ def sink_asleep(player_exe):
         play.close()
 
 
-def main(backtone, player_exe, count, smoke):
+FLOOR_P95_FACTOR = 1.5  # key p95 against the floor's
+FLOOR_P50_MARGIN_MS = 0.5  # key p50 above the floor's
+QUIET_P95_TARGET_MS = 2  # key p95 on a quiet machine (load under 1)
+
+
+def compare_with_floor(key, floor):
+    """Prints Backtone's key chain beside the floor client's, with the load."""
+    load = os.getloadavg()[0]
+    k50, k95 = percentile(key, 50), percentile(key, 95)
+    f50, f95 = percentile(floor, 50), percentile(floor, 95)
+    print(f"key against floor (load {load:.2f}): p50 {k50:.1f} vs {f50:.1f} ms "
+          f"(+{k50 - f50:.1f}; target +{FLOOR_P50_MARGIN_MS}: {'met' if k50 - f50 <= FLOOR_P50_MARGIN_MS else 'NOT met'}), "
+          f"p95 {k95:.1f} vs {f95:.1f} ms (x{k95 / f95:.2f}; target x{FLOOR_P95_FACTOR}: "
+          f"{'met' if k95 <= FLOOR_P95_FACTOR * f95 else 'NOT met'})", flush=True)
+    if load < 1:
+        print(f"key p95 on a quiet machine at most {QUIET_P95_TARGET_MS} ms: "
+              f"{'met' if k95 <= QUIET_P95_TARGET_MS else 'NOT met'}", flush=True)
+
+
+def main(backtone, player_exe, floor_exe, count, smoke):
     skip_unless_tools()
     print(f"sound server: {SOUND_SERVER} (E2E_SOUND_SERVER)", flush=True)
     with Session("cuts", record_latency_ms=1, with_x=False) as s:
@@ -313,7 +336,7 @@ def main(backtone, player_exe, count, smoke):
         xdo = s.spawn(["xdotool", "-"], "xdotool", env=s.base_env(), stdin=subprocess.PIPE)
         app = App(s, backtone, "Backtone").start()
         app.click_control(*RB_LISTEN)
-        keys = iter(KEYS * (count + 1))
+        keys = iter(KEYS * (2 * count + 2))  # Backtone's series, then the floor's
 
         def fire_key():
             ch = next(keys)
@@ -328,6 +351,15 @@ def main(backtone, player_exe, count, smoke):
         quarter = percentile(results["paplay"], 95) / 4
         print(f"key p95 at most a quarter of paplay p95 ({quarter:.1f} ms): "
               f"{'met' if percentile(results['key'], 95) <= quarter else 'NOT met'}", flush=True)
+
+        if floor_exe != "-":
+            # The same buffer as the player asks for on this server (sound/PulsePlayer.cpp).
+            tlength_ms = 20 if SOUND_SERVER == "pipewire" else 250
+            floor = App(s, floor_exe, "Floor", args=[str(tlength_ms)]).start()
+            floor.focus()
+            results["floor"], _, _ = series(s, fire_key, "a key to the floor client", count, False)
+            report("floor", results["floor"])
+            compare_with_floor(results["key"], results["floor"])
 
         print(f"sink e2e       {pactl_latency(s, 'sinks', 'e2e')}")
         print(f"source monitor {pactl_latency(s, 'sources', 'e2e.monitor')}")
@@ -345,6 +377,6 @@ if __name__ == "__main__":
     args = sys.argv[1:]
     smoke = "--smoke" in args
     args = [a for a in args if a != "--smoke"]
-    if len(args) not in (2, 3):
+    if len(args) not in (3, 4):
         sys.exit(__doc__)
-    sys.exit(main(args[0], args[1], 3 if smoke else (int(args[2]) if len(args) == 3 else 40), smoke))
+    sys.exit(main(args[0], args[1], args[2], 3 if smoke else (int(args[3]) if len(args) == 4 else 40), smoke))

@@ -4,7 +4,8 @@
 # release, the sink's sleep under suspend-on-idle, and in the real chain (Xvfb, a null sink,
 # parec) key-to-sound and play-to-sound latency (p50/p95, first sound after start-up and after
 # 10 s of silence included, paplay beside them) and counts the tones of a 13 s group played
-# under load; once on PulseAudio, then on PipeWire at real-time priority, each with its paplay.
+# under load, and key-to-sound of a bare libpulse client beside Backtone's (bench/latency/floor.cpp);
+# once on PulseAudio, then on PipeWire at real-time priority, each with its paplay.
 # Usage: bench/latency/run.sh [COUNT]   (BUILD_DIR defaults to build; SERVERS, default
 # "pulseaudio pipewire", chooses the sound servers)
 set -euo pipefail
@@ -12,9 +13,9 @@ cd "$(dirname "$0")/../.."
 scripts/deps.sh test pipewire
 build=${BUILD_DIR:-build}
 . scripts/build.sh
-configure_and_build "$build" -- backtone e2e_player
+configure_and_build "$build" -- backtone e2e_player latency_floor
 for server in ${SERVERS:-pulseaudio pipewire}; do
     echo "== $server, load average $(cut -d' ' -f1-3 /proc/loadavg)"
     E2E_SOUND_SERVER=$server python3 bench/latency/latency.py "$build/backtone/backtone" \
-        "$build/tests/e2e/e2e_player" "${1:-40}"
+        "$build/tests/e2e/e2e_player" "$build/bench/latency/latency_floor" "${1:-40}"
 done
