@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Program.h"
 
-#include "Leftovers.h"
 #include "Playback.h"
 #include "ScratchFile.h"
-#include "ScratchLocation.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,15 +36,16 @@ QByteArrayList& KeptArguments() {
 
 } // namespace
 
+bool StartedFromDesktop(const QStringList& arguments) {
+    return arguments.mid(1).contains(kDesktopFlag);
+}
+
 void PrepareApplication(QApplication& app, const ProgramInfo& info) {
     QApplication::setApplicationName(info.name);
     QGuiApplication::setDesktopFileName(info.name);
     app.setWindowIcon(ProgramIcon(info));
-    WaveBld::SetScratchFile(ScratchPath(info, app.arguments()).toStdString());
-    // A save cut off by kill -9 or a crash left its temporary file: this instance's saves
-    // would never remove it.
-    WaveBld::RemoveLeftoverSaves(WaveBld::ScratchFile());
-    WaveBld::SetScratchFallback([info] { return CacheScratchPath(info).toStdString(); });
+    WaveBld::UseScratchFile(info.name.toStdString(), info.scratchFile.toStdString(),
+                            StartedFromDesktop(app.arguments()));
     WaveBld::ConnectPlayer();
 }
 

@@ -12,11 +12,19 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 namespace Shell {
+
+// The argument the desktop entries pass: the program was started from a menu, whose
+// working directory is arbitrary and often not writable.
+inline const QString kDesktopFlag = QStringLiteral("--desktop");
+
+// Whether arguments (program first) hold kDesktopFlag after the program's name.
+bool StartedFromDesktop(const QStringList& arguments);
 
 // Sets up the application (name, icon) and the scratch file location before
 // any window exists.

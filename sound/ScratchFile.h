@@ -1,13 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The scratch file: where it goes, where it moves when its place takes no file, writing it
-// whole and atomically off the caller's thread, and what the user is told about it.
+// The scratch file: where it goes (ScratchPlace.cpp), where it moves when its place takes no
+// file, writing it whole and atomically off the caller's thread, and what the user is told
+// about it (ScratchFile.cpp). Paths are the file system's bytes, taken from the environment
+// as they are: a directory whose name is not UTF-8 is used all the same.
 
 #include <functional>
 #include <string>
 
 namespace WaveBld {
+
+// Sets up the scratch file for this start of program: its place (ScratchPlace), the
+// temporary files that earlier saves cut off there removed, and the cache directory
+// (CacheScratchPlace) as the place it moves to when its own takes no file.
+void UseScratchFile(const std::string& program, const std::string& fileName, bool fromDesktop);
+
+// The scratch file path for this start of program. From a terminal: fileName ("mem.wav"),
+// relative to the working directory. Started from the desktop: fileName inside the per-user
+// cache directory described below. When that directory cannot be had, the terminal rule
+// applies, and one line on standard error says so: the full path the sound goes to, and why.
+std::string ScratchPlace(const std::string& program, const std::string& fileName, bool fromDesktop);
+
+// fileName inside program's per-user cache directory, the directory made if missing, with
+// mode 0700; "" when it cannot be had. The directory is $XDG_CACHE_HOME/<program> (made with
+// any missing parents: the user named it), or $HOME/.cache/<program> when XDG_CACHE_HOME is
+// unset or not absolute; only .cache and <program> are ever made inside the home, and
+// nothing at all without an absolute HOME.
+std::string CacheScratchPlace(const std::string& program, const std::string& fileName);
 
 // Path of this program's scratch file ("mem.wav" or "smb.wav", relative to the working
 // directory unless a directory is given). Set once at start-up; a save still under way

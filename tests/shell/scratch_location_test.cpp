@@ -8,7 +8,6 @@
 #include "Program.h"
 #include "ProgramInfo.h"
 #include "ScratchFile.h"
-#include "ScratchLocation.h"
 #include "Wave.h"
 #include "WaveFormat.h"
 #include "WaveReading.h"
@@ -115,7 +114,9 @@ TEST_P(ScratchPathTest, PicksTheDirectoryForHowTheProgramWasStarted) {
     Set("HOME", c.home, tmp);
     const Shell::ProgramInfo& info = c.holdtone ? Shell::HoldtoneInfo() : Shell::BacktoneInfo();
     testing::internal::CaptureStderr();
-    const QByteArray path = Shell::ScratchPath(info, c.arguments);
+    const QByteArray path = QByteArray::fromStdString(
+        WaveBld::ScratchPlace(info.name.toStdString(), info.scratchFile.toStdString(),
+                              Shell::StartedFromDesktop(c.arguments)));
     const std::string told = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(path.toStdString(), Fill(c.expected, tmp));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ScratchLocation.h"
+// Where the scratch file goes: the working directory, or the per-user cache directory.
 
+#include "Leftovers.h"
 #include "ScratchFile.h"
 
 #include <cerrno>
@@ -11,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Shell {
+namespace WaveBld {
 
 namespace {
 
@@ -50,8 +51,7 @@ std::string Problem(const char* what, const std::string& dir, int error) {
     return std::string(what) + " " + dir + " (" + std::strerror(error) + ")";
 }
 
-CacheDir FindCacheDir(const ProgramInfo& info) {
-    const std::string name = info.name.toStdString();
+CacheDir FindCacheDir(const std::string& name) {
     const char* xdg = std::getenv("XDG_CACHE_HOME");
     std::string dir;
     int error = 0;
@@ -90,26 +90,31 @@ CacheDir FindCacheDir(const ProgramInfo& info) {
 
 } // namespace
 
-QByteArray ScratchPath(const ProgramInfo& info, const QStringList& arguments) {
-    const QByteArray here = info.scratchFile.toUtf8();
-    if (!arguments.mid(1).contains(kDesktopFlag)) {
-        return here;
+std::string ScratchPlace(const std::string& program, const std::string& fileName,
+                         bool fromDesktop) {
+    if (!fromDesktop) {
+        return fileName;
     }
-    const CacheDir cache = FindCacheDir(info);
+    const CacheDir cache = FindCacheDir(program);
     if (cache.problem.empty()) {
-        return QByteArray::fromStdString(cache.path + "/") + here;
+        return cache.path + "/" + fileName;
     }
-    std::fprintf(stderr, "%s: %s; the scratch file is %s instead\n", qPrintable(info.name),
-                 cache.problem.c_str(), WaveBld::FullPath(here.toStdString()).c_str());
-    return here;
+    std::fprintf(stderr, "%s: %s; the scratch file is %s instead\n", program.c_str(),
+                 cache.problem.c_str(), FullPath(fileName).c_str());
+    return fileName;
 }
 
-QByteArray CacheScratchPath(const ProgramInfo& info) {
-    const CacheDir cache = FindCacheDir(info);
-    if (!cache.problem.empty()) {
-        return QByteArray();
-    }
-    return QByteArray::fromStdString(cache.path + "/") + info.scratchFile.toUtf8();
+std::string CacheScratchPlace(const std::string& program, const std::string& fileName) {
+    const CacheDir cache = FindCacheDir(program);
+    return cache.problem.empty() ? cache.path + "/" + fileName : std::string();
 }
 
-} // namespace Shell
+void UseScratchFile(const std::string& program, const std::string& fileName, bool fromDesktop) {
+    SetScratchFile(ScratchPlace(program, fileName, fromDesktop));
+    // A save cut off by kill -9 or a crash left its temporary file: this instance's saves
+    // would never remove it.
+    RemoveLeftoverSaves(ScratchFile());
+    SetScratchFallback([program, fileName] { return CacheScratchPlace(program, fileName); });
+}
+
+} // namespace WaveBld
