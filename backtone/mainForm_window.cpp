@@ -10,8 +10,8 @@
 #include "ComboBox.h"
 #include "ControlSetUp.h"
 #include "Controls.h"
+#include "Countdown.h"
 #include "Fonts.h"
-#include "Letters.h"
 #include "Palette.h"
 #include "Program.h"
 #include "ProgramInfo.h"
@@ -104,7 +104,6 @@ void mainForm::InitializeComponent() {
     const QFont sans10_8 = MakeFont(Face::Sans, 10.8);
     const QFont sans13_8 = MakeFont(Face::Sans, 13.8);
     const QFont mono16_2 = MakeFont(Face::Mono, 16.2);
-    const QFont mono22_2 = MakeFont(Face::Mono, 22.2);
     const QFont mono13_8b = MakeFont(Face::Mono, 13.8, true);
 
     // The answer box: the key is judged before the box shows it (see eventFilter).
@@ -181,15 +180,7 @@ void mainForm::InitializeComponent() {
                            QStringLiteral("About Backtone"));
     connect(lblAbout, &Shell::ClickLabel::clicked, this, &mainForm::lblAbout_Click);
 
-    // Two digits wide: the colon the countdown appends to the minutes stays hidden,
-    // and the separator lblT alone shows (and blinks) the colon.
-    Shell::SetUpLabel(lblMin, QStringLiteral("00"), 242, 30, mono22_2);
-    Shell::SetTextColour(lblMin, Shell::Black);
-    Shell::SetUpLabel(lblT, QStringLiteral(":"), 294, 27, MakeFont(Face::Mono, 22.2, true));
-    Shell::SetTextColour(lblT, Shell::Black);
-    Shell::SetUpLabel(lblSec, QStringLiteral("00"), 321, 29, mono22_2);
-    Shell::SetTextColour(lblSec, Shell::Black);
-    Shell::NameCountdown(lblMin, lblT, lblSec);
+    Shell::SetUpCountdown(lblMin, lblT, lblSec);
 
     Shell::SetUpComboBox(timerComboBox, Shell::TimeLimitItems(), 0, QRect(105, 40, 86, 28), 10.2,
                          Completion::None);
@@ -284,25 +275,12 @@ void mainForm::InitializeComponent() {
 }
 
 bool mainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != inTextBox) {
-        return QWidget::eventFilter(watched, event);
-    }
-    const Shell::Typed typed = Shell::ReadTyped(*event);
-    if (typed.systemKey) {
+    if (watched == inTextBox && Shell::JudgeTyped(
+                                    inTextBox, *event, [this](QChar c) { inTextBox_KeyPress(c); },
+                                    Shell::ShownBy::Window)) {
         return true;
     }
-    if (typed.text.isEmpty()) {
-        return QWidget::eventFilter(watched, event);
-    }
-    // Each character is judged first; then the box shows it upper-cased, if
-    // printable and if the box has room for it.
-    for (const QChar c : typed.text) {
-        inTextBox_KeyPress(c);
-        if (c.isPrint()) {
-            inTextBox->insert(Shell::UpperCaseEach(QString(c)));
-        }
-    }
-    return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 bool mainForm::focusNextPrevChild(bool next) {

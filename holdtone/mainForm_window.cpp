@@ -10,6 +10,7 @@
 #include "ComboBox.h"
 #include "ControlSetUp.h"
 #include "Controls.h"
+#include "Countdown.h"
 #include "Fonts.h"
 #include "Palette.h"
 #include "ProgramInfo.h"
@@ -91,7 +92,6 @@ void mainForm::InitializeComponent() {
     const QFont sans12 = MakeFont(Face::Sans, 12);
     const QFont sans13_8 = MakeFont(Face::Sans, 13.8);
     const QFont mono16_2 = MakeFont(Face::Mono, 16.2);
-    const QFont mono22_2 = MakeFont(Face::Mono, 22.2);
     const QFont mono13_8b = MakeFont(Face::Mono, 13.8, true);
 
     Shell::SetUpRichTextBox(ctrRichTextBox, QRect(42, 123, 539, 320),
@@ -175,17 +175,7 @@ void mainForm::InitializeComponent() {
                            QStringLiteral("About"));
     connect(lblAbout, &Shell::ClickLabel::clicked, this, &mainForm::lblAbout_Click);
 
-    // Two digits wide: the colon the countdown appends to the minutes stays hidden,
-    // and the separator lblT alone shows (and blinks) the colon.
-    Shell::SetUpLabel(lblMin, QStringLiteral("00"), 242, 30, mono22_2);
-    Shell::SetTextColour(lblMin, Shell::Black, false);
-    lblMin->setFixedSize(lblMin->fontMetrics().horizontalAdvance(QStringLiteral("00")),
-                         lblMin->height());
-    Shell::SetUpLabel(lblT, QStringLiteral(":"), 294, 27, MakeFont(Face::Mono, 22.2, true));
-    Shell::SetTextColour(lblT, Shell::Black, false);
-    Shell::SetUpLabel(lblSec, QStringLiteral("00"), 321, 29, mono22_2);
-    Shell::SetTextColour(lblSec, Shell::Black, false);
-    Shell::NameCountdown(lblMin, lblT, lblSec);
+    Shell::SetUpCountdown(lblMin, lblT, lblSec);
 
     Shell::SetUpComboBox(timerComboBox, Shell::TimeLimitItems(), 0, QRect(88, 39, 86, 28), 10.2,
                          Completion::None);
@@ -260,14 +250,10 @@ void mainForm::InitializeComponent() {
 }
 
 bool mainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == inTextBox && inTextBox->isEnabled()) {
-        const Shell::Typed typed = Shell::ReadTyped(*event);
-        if (typed.systemKey) {
-            return true;
-        }
-        for (const QChar k : typed.text) {
-            inTextBox_KeyPress(k);
-        }
+    if (watched == inTextBox && inTextBox->isEnabled() &&
+        Shell::JudgeTyped(
+            inTextBox, *event, [this](QChar k) { inTextBox_KeyPress(k); }, Shell::ShownBy::Box)) {
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -118,6 +118,24 @@ Typed ReadTyped(const QEvent& event) {
     return {false, key.text()};
 }
 
+bool JudgeTyped(QLineEdit* box, const QEvent& event, const std::function<void(QChar)>& judge,
+                ShownBy shown) {
+    const Typed typed = ReadTyped(event);
+    if (typed.systemKey) {
+        return true;
+    }
+    if (typed.text.isEmpty()) {
+        return false;
+    }
+    for (const QChar c : typed.text) {
+        judge(c);
+        if (shown == ShownBy::Window && c.isPrint()) {
+            box->insert(UpperCaseEach(QString(c)));
+        }
+    }
+    return shown == ShownBy::Window;
+}
+
 void ShowText(QLabel* label, const QString& text) {
     if (label->accessibleName() == label->text().trimmed()) {
         label->setAccessibleName(text.trimmed());

@@ -6,9 +6,11 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QValidator>
+#include <functional>
 
 class QEvent;
 class QInputMethodEvent;
@@ -72,6 +74,20 @@ struct Typed {
 };
 // Reads key presses and committed input-method text.
 Typed ReadTyped(const QEvent& event);
+
+// Who shows a typed character in an answer box once the window has judged it.
+enum class ShownBy {
+    // The box itself, as without a judge: the answer grows key by key (a group).
+    Box,
+    // The window: judging a key may empty the box for the next answer, so the key goes in
+    // after that, upper-cased, and the box never sees the event (one key per answer).
+    Window,
+};
+// An answer box's event filter: hands each character the event types to judge before the
+// box shows it, as shown says; system keys never reach the box. True when the event is
+// taken from the box.
+bool JudgeTyped(QLineEdit* box, const QEvent& event, const std::function<void(QChar)>& judge,
+                ShownBy shown);
 
 // Sets a caption and refits the label to it. A label named by its caption stays named
 // by it, so a screen reader also announces a warning; counters keep their role names.

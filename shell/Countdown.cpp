@@ -1,9 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Countdown.h"
 
+#include "Accessibility.h"
+#include "ControlSetUp.h"
+#include "Fonts.h"
+#include "Palette.h"
+
 #include <QLabel>
 
 namespace Shell {
+
+void SetUpCountdown(QLabel* lblMin, QLabel* lblT, QLabel* lblSec) {
+    const QFont digits = MakeFont(Face::Mono, 22.2);
+    const QString none = QStringLiteral("00");
+    SetUpLabel(lblMin, none, 242, 30, digits);
+    lblMin->setFixedSize(lblMin->fontMetrics().horizontalAdvance(none), lblMin->height());
+    SetUpLabel(lblT, QStringLiteral(":"), 294, 27, MakeFont(Face::Mono, 22.2, true));
+    SetUpLabel(lblSec, none, 321, 29, digits);
+    for (QLabel* label : {lblMin, lblT, lblSec}) {
+        SetTextColour(label, Black);
+    }
+    NameCountdown(lblMin, lblT, lblSec);
+}
 
 QString TwoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));

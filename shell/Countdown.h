@@ -12,6 +12,11 @@ namespace Shell {
 constexpr int kCountdown_ms = 1000; // timer1: one second of the countdown
 constexpr int kBlink_ms = 500;      // timer2: half a period of the separator's blink
 
+// The three labels at their place and in their fonts, the same in both windows.
+// The minutes label is two digits wide: the colon the countdown appends to the minutes stays
+// hidden, and the separator lblT alone shows (and blinks) the colon.
+void SetUpCountdown(QLabel* lblMin, QLabel* lblT, QLabel* lblSec);
+
 // n with a leading zero below 10: 7 -> "07", 42 -> "42".
 QString TwoDigits(int n);
 
