@@ -129,14 +129,7 @@ public:
             }
         }
         if (noThread_) {
-            busy_ = true;
-            const ClipRef taken = std::exchange(pending_, nullptr);
-            hasPending_ = false;
-            lock.unlock();
-            Write(*taken);
-            lock.lock();
-            busy_ = false;
-            done_.notify_all();
+            WritePending(lock);
             return;
         }
         wake_.notify_all();
@@ -172,15 +165,20 @@ private:
             if (!hasPending_) {
                 return; // quit, with nothing left to write
             }
-            const ClipRef sound = std::exchange(pending_, nullptr);
-            hasPending_ = false;
-            busy_ = true;
-            lock.unlock();
-            Write(*sound);
-            lock.lock();
-            busy_ = false;
-            done_.notify_all();
+            WritePending(lock);
         }
+    }
+
+    // Writes the sound waiting, with lock (on mutex_) let go meanwhile.
+    void WritePending(std::unique_lock<std::mutex>& lock) {
+        const ClipRef sound = std::exchange(pending_, nullptr);
+        hasPending_ = false;
+        busy_ = true;
+        lock.unlock();
+        Write(*sound);
+        lock.lock();
+        busy_ = false;
+        done_.notify_all();
     }
 
     void Write(const Clip& sound) {
