@@ -11,7 +11,8 @@ esac
 shift
 scripts/deps.sh build
 . scripts/build.sh
-if ! configure_and_build build -- "$prog"; then
+# The program alone: the tests and benchmarks need what scripts/deps.sh test installs.
+if ! configure_and_build build -DHOLDTONE_TESTS=OFF -- "$prog"; then
     echo "run.sh: $prog did not build; see the compiler's messages above" >&2
     exit 1
 fi

@@ -13,7 +13,7 @@ fi
 . scripts/build.sh
 build=${BUILD_DIR:-build}
 # shellcheck disable=SC2086 # CMAKE_ARGS and CTEST_ARGS are word lists
-configure_and_build "$build" ${CMAKE_ARGS:-}
+configure_and_build "$build" -DHOLDTONE_TESTS=ON ${CMAKE_ARGS:-}
 cd "$build"
 # shellcheck disable=SC2086
 ctest --output-on-failure -j"$(nproc)" ${CTEST_ARGS:-}

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/../.."
 scripts/deps.sh test
 . scripts/build.sh
 build=${BUILD_DIR:-build}
-configure_and_build "$build" -- answers_holdtone answers_backtone
+configure_and_build "$build" -DHOLDTONE_TESTS=ON -- answers_holdtone answers_backtone
 export QT_QPA_PLATFORM=offscreen PULSE_SERVER=unix:/nonexistent/pulse
 for window in holdtone backtone; do
     "$build/bench/answers/answers_$window" "${1:-10000}"

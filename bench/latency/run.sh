@@ -13,7 +13,7 @@ cd "$(dirname "$0")/../.."
 scripts/deps.sh test pipewire
 build=${BUILD_DIR:-build}
 . scripts/build.sh
-configure_and_build "$build" -- backtone e2e_player latency_floor
+configure_and_build "$build" -DHOLDTONE_TESTS=ON -- backtone e2e_player latency_floor
 for server in ${SERVERS:-pulseaudio pipewire}; do
     echo "== $server, load average $(cut -d' ' -f1-3 /proc/loadavg)"
     E2E_SOUND_SERVER=$server python3 bench/latency/latency.py "$build/backtone/backtone" \

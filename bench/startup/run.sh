@@ -7,7 +7,7 @@ cd "$(dirname "$0")/../.."
 scripts/deps.sh test
 . scripts/build.sh
 build=${BUILD_DIR:-build}
-configure_and_build "$build" -- open_bare open_holdtone open_backtone
+configure_and_build "$build" -DHOLDTONE_TESTS=ON -- open_bare open_holdtone open_backtone
 dir=$build/bench/startup
 run=(python3 bench/startup/startup.py "$dir/open_bare" "$dir/open_holdtone" "$dir/open_backtone" "${1:-30}")
 # On a real display when there is one, else on a private Xvfb display like the e2e runs.
