@@ -74,7 +74,7 @@ def need(*tools):
 
 
 def check_manual(path):
-    """The page formats with man, without a warning, and names what the issue asks for."""
+    """The page formats with man, without a warning, and names its options, variables and files."""
     env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8")
     result = subprocess.run(["man", "--warnings", "-l", path], stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True, env=env)
