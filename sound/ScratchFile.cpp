@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <random>
+#include <sys/resource.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -23,6 +24,9 @@
 namespace WaveBld {
 
 namespace {
+
+// The writer thread's niceness: above the player's and the window's threads (0).
+constexpr int kWriterNice = 10;
 
 // The temporary file of the save under way, for RemoveSaveInFlight, which may run in a
 // signal handler: set before the file can exist, cleared once it is renamed or removed.
@@ -159,6 +163,9 @@ public:
 
 private:
     void Run() {
+        // The file may wait; the sound and the window may not: on a busy machine this thread
+        // gives way to the player's and the window's.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWriterNice);
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return quit_ || hasPending_; });
