@@ -69,16 +69,17 @@ TEST_P(NormaliseOtherLetters, DropOut) {
 // so it is judged as no symbol rather than as the capital it resembles.
 class UpperCaseLatin : public ::testing::TestWithParam<LettersCase> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    , UpperCaseLatin,
-    ::testing::Values(LettersCase{"SmallA", "a", "A"}, LettersCase{"SmallZ", "z", "Z"},
-                      LettersCase{"Capital", "Q", "Q"}, LettersCase{"Digit", "7", "7"},
-                      LettersCase{"Sign", "/", "/"},
-                      LettersCase{"SmallAUmlaut", QString::fromUtf8("\u00E4"),
-                                  QString::fromUtf8("\u00E4")},
-                      LettersCase{"CyrillicA", QString::fromUtf8("\u0430"),
-                                  QString::fromUtf8("\u0430")}),
-    TestCommon::ByName());
+INSTANTIATE_TEST_SUITE_P(, UpperCaseLatin,
+                         ::testing::Values(LettersCase{"SmallA", "a", "A"},
+                                           LettersCase{"SmallZ", "z", "Z"},
+                                           LettersCase{"Capital", "Q", "Q"},
+                                           LettersCase{"Digit", "7", "7"},
+                                           LettersCase{"Sign", "/", "/"},
+                                           LettersCase{"SmallAUmlaut", QString::fromUtf8("\u00E4"),
+                                                       QString::fromUtf8("\u00E4")},
+                                           LettersCase{"CyrillicA", QString::fromUtf8("\u0430"),
+                                                       QString::fromUtf8("\u0430")}),
+                         TestCommon::ByName());
 
 TEST_P(UpperCaseLatin, ChangesOnlyAToZ) {
     EXPECT_EQ(QString(Shell::UpperCaseLatin(GetParam().text.at(0))), GetParam().expected);
