@@ -12,8 +12,8 @@
 //   running.png  the main window during an exercise, after a right and a wrong answer
 //   about.png    the About dialog
 
-#include "Recorder.h"
 #include "Playback.h"
+#include "Recorder.h"
 #include "ScratchFile.h"
 #include "abtForm.h"
 
