@@ -31,7 +31,6 @@ Usage: first_key.py [--starts N] [--contexts compose,none] [--locale LANG] [--sm
 
 import argparse
 import ctypes
-import errno
 import os
 import statistics
 import subprocess
@@ -43,7 +42,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "latency"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 
-from e2elib import App, Session, keysym, skip_unless_tools, wait_until  # noqa: E402
+from e2elib import App, Session, compose_table_read, keysym, skip_unless_tools, wait_until  # noqa: E402
 from latency import RB_LISTEN, percentile, trial  # noqa: E402
 
 IDLE_S = 1.0  # s between the click on the listen-mode button and the first key
@@ -103,18 +102,6 @@ def table_read_ms(locale, rounds=20):
     return (statistics.median(times), min(times)) if table else None
 
 
-def fifo_opened(path):
-    """True once a process has the FIFO at path open to read; it then reads an empty file."""
-    try:
-        fd = os.open(path, os.O_WRONLY | os.O_NONBLOCK)
-    except OSError as e:
-        if e.errno == errno.ENXIO:  # no reader yet
-            return False
-        raise
-    os.close(fd)
-    return True
-
-
 def when_read(s, exe, index, env):
     """One start with XCOMPOSEFILE a FIFO: when the compose table was read."""
     fifo = os.path.join(s.tmp, f"XCompose-{index}")
@@ -122,12 +109,12 @@ def when_read(s, exe, index, env):
     app = App(s, exe, "Backtone", label=f"check-{index}", env={**env, "XCOMPOSEFILE": fifo}).start()
     app.click_control(*RB_LISTEN)
     time.sleep(IDLE_S)
-    if fifo_opened(fifo):
+    if compose_table_read(fifo):
         answer = "before the first key"
     else:
         s.key(keysym(FIRST_KEY))
         try:
-            wait_until(lambda: fifo_opened(fifo), 3, "the compose table", interval=0.01)
+            wait_until(lambda: compose_table_read(fifo), 3, "the compose table", interval=0.01)
             answer = "at the first key"
         except AssertionError:
             answer = "not at all"

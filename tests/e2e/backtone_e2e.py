@@ -13,7 +13,6 @@ table is read as soon as the answer box has the focus, before the first key reac
 Usage: backtone_e2e.py BACKTONE_EXE E2E_WAVDECODE
 """
 
-import errno
 import os
 import signal
 import sys
@@ -22,8 +21,8 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from audio import Envelope, decode_file, ms, wait_heard  # noqa: E402
-from e2elib import (App, Session, file_signature, keysym, pid_alive, run_script,  # noqa: E402
-                    skip_unless_tools, step, wait_until)
+from e2elib import (App, Session, compose_table_read, file_signature, keysym, pid_alive,  # noqa: E402
+                    run_script, skip_unless_tools, step, wait_until)
 
 WPM = 15  # the window's starting speed
 RB_TEST = (523, 53, 17, 16)  # layout x, y, width, height
@@ -37,19 +36,6 @@ ARGS = ["--desktop", "-platform", "xcb"]
 def new_sound(tool, path, before):
     d = decode_file(tool, path, WPM, "single")
     return d if d and d.signature != before else None
-
-
-def compose_table_read(path):
-    """True once a process has the FIFO at path open to read (and is let go with an
-    empty file)."""
-    try:
-        fd = os.open(path, os.O_WRONLY | os.O_NONBLOCK)
-    except OSError as e:
-        if e.errno == errno.ENXIO:  # no reader yet
-            return False
-        raise
-    os.close(fd)
-    return True
 
 
 def main(exe, tool):

@@ -12,6 +12,7 @@ Only the Python standard library is used.
 
 import bisect
 import ctypes
+import errno
 import os
 import select
 import shutil
@@ -114,6 +115,19 @@ def _descendants(root_pid):
         found.extend(kids)
         frontier.extend(kids)
     return found
+
+
+def compose_table_read(path):
+    """True once a process has the FIFO at path open to read (and is let go with an
+    empty file): with XCOMPOSEFILE naming it, when Qt's compose input context reads its table."""
+    try:
+        fd = os.open(path, os.O_WRONLY | os.O_NONBLOCK)
+    except OSError as e:
+        if e.errno == errno.ENXIO:  # no reader yet
+            return False
+        raise
+    os.close(fd)
+    return True
 
 
 def pid_alive(pid):
