@@ -18,6 +18,8 @@ sample of the resulting sound reaches the recorder:
             buffer; the least key-to-sound time this machine allows
 Cuts: a new sound played while a dash sounds, in pairs: tones heard per pair, the largest
 sample step against the sine's own, the silence between the cut tone and the new sound.
+Fast keys: runs of plays of one E faster than the sound, each cutting the last: the largest
+step against the sine's own, runs of zero samples inside tones, the tones heard.
 After idle: one E played after the stream has been idle past the player's idle release
 (30 s and a margin): its latency, and whether its first element was whole.
 Sink asleep: with the recorder stopped and module-suspend-on-idle timeout=1 loaded
@@ -231,6 +233,47 @@ def cuts(s, player_exe, pairs):
           f"min={min(gaps, default=NAN):.1f} ms (a dot is {dot * 1000.0 / RATE:.0f} ms)", flush=True)
 
 
+FAST_KEYS, FAST_APART_S = 30, 0.033  # a run of keys faster than the sound, each cutting the last
+
+
+def zero_runs_inside(samples, runs):
+    """Runs of two or more zero samples inside the tones: places the server read nothing."""
+    count = 0
+    for start, end in runs:
+        for i in range(start + 2, end):
+            count += samples[i] == 0 and samples[i - 1] == 0 and samples[i - 2] != 0
+    return count
+
+
+def fast_keys(s, player_exe, rounds):
+    """Rounds of FAST_KEYS plays of one E (Backtone's at 15 wpm) FAST_APART_S apart: the
+    largest sample step against the sine's own, zero runs inside tones, tones heard."""
+    e = Player(s, player_exe, "fast_player")
+    wait_until(lambda: os.path.exists(e.path), 10, "the fast keys' scratch file")
+    with wave.open(e.path, "rb") as w:
+        own = w.readframes(w.getnframes())
+    own = list(struct.unpack(f"<{len(own) // 2}h", own))
+    steps, zeros, tones = [], [], []
+    for _ in range(rounds):
+        mark = s.recorder.count()
+        start = time.monotonic()
+        for key in range(FAST_KEYS):
+            time.sleep(max(0.0, start + key * FAST_APART_S - time.monotonic()))
+            e.play()
+        wait_until(lambda: s.recorder.count() > mark + int((FAST_KEYS * FAST_APART_S + 0.5) * RATE), 10,
+                   "the end of the run")
+        wait_until(lambda: quiet_after(s.recorder, mark), 5, "the end of the run")
+        rec = s.recorder.samples(mark)
+        runs = tone_runs(rec)
+        steps.append(largest_step(rec))
+        zeros.append(zero_runs_inside(rec, runs))
+        tones.append(len(runs))
+    e.close()
+    print(f"fast keys recorder at {s.record_latency_ms} ms, {rounds} runs of {FAST_KEYS} E's {FAST_APART_S * 1000:.0f} ms apart: "
+          f"largest step per run {steps} (the sine's own {largest_step(own)}), zero runs inside tones {zeros}, "
+          f"tones heard {tones}", flush=True)
+
+
 def after_idle(s, player_exe):
     """One E after IDLE_S of silence: latency, and whether its element was whole."""
     play = Player(s, player_exe, "idle_player")
@@ -296,6 +339,7 @@ def main(backtone, player_exe, floor_exe, count, smoke):
     print(f"sound server: {SOUND_SERVER} (E2E_SOUND_SERVER)", flush=True)
     with Session("cuts", record_latency_ms=1, with_x=False) as s:
         cuts(s, player_exe, 2 if smoke else 10)
+        fast_keys(s, player_exe, 1 if smoke else 3)
         if not smoke:
             after_idle(s, player_exe)
     if not smoke:
