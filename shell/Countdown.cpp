@@ -10,12 +10,18 @@
 
 namespace Shell {
 
+namespace {
+
+constexpr double kDigits_pt = 22.2; // the countdown's digits and its separator
+
+} // namespace
+
 void SetUpCountdown(QLabel* lblMin, QLabel* lblT, QLabel* lblSec) {
-    const QFont digits = MakeFont(Face::Mono, 22.2);
+    const QFont digits = MakeFont(Face::Mono, kDigits_pt);
     const QString none = QStringLiteral("00");
     SetUpLabel(lblMin, none, 242, 30, digits);
     lblMin->setFixedSize(lblMin->fontMetrics().horizontalAdvance(none), lblMin->height());
-    SetUpLabel(lblT, QStringLiteral(":"), 294, 27, MakeFont(Face::Mono, 22.2, true));
+    SetUpLabel(lblT, QStringLiteral(":"), 294, 27, MakeFont(Face::Mono, kDigits_pt, true));
     SetUpLabel(lblSec, none, 321, 29, digits);
     for (QLabel* label : {lblMin, lblT, lblSec}) {
         SetTextColour(label, Black);

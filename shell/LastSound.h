@@ -17,8 +17,6 @@ public:
     // Silences whatever plays.
     static void Stop();
 
-    const WaveBld::ClipRef& Sound() const { return sound_; }
-
 private:
     WaveBld::ClipRef sound_;
     bool saved_ = true; // nothing to save until a sound is made
