@@ -6,6 +6,7 @@
 #include "Fonts.h"
 #include "KeyInput.h"
 #include "ProgramInfo.h"
+#include "ScratchFile.h"
 #include "Signals.h"
 
 #include <QApplication>
@@ -67,6 +68,9 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info,
         window->show();
         app.exec();
         window.reset();
+        // The last sound reaches the scratch file while the signal handlers still stand, so
+        // a second signal meanwhile still removes the save's temporary file.
+        WaveBld::FinishSaving();
     }
     EndBySignalReceived();
     return 0;

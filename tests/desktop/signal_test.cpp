@@ -40,8 +40,9 @@ struct Case {
     // Raised inside the save's first write (saving_program only); "" sends signal from
     // outside once the program handles it.
     const char* inSave;
-    bool closed; // the window's close ran (saving_program says so)
-    bool whole;  // smb.wav is there, whole
+    // Whether the window's close ran (saving_program says so): yes, no, or either.
+    enum class Closed { No, Yes, Either } closed;
+    bool whole; // smb.wav is there, whole
 };
 
 // Entries of dir other than . and ..
@@ -177,7 +178,9 @@ TEST_P(SignalTest, ClosesAndEndsByTheSignal) {
 
     std::ifstream said(out);
     const std::string told((std::istreambuf_iterator<char>(said)), {});
-    EXPECT_EQ(told.find("closed") != std::string::npos, c.closed) << told;
+    if (c.closed != Case::Closed::Either) {
+        EXPECT_EQ(told.find("closed") != std::string::npos, c.closed == Case::Closed::Yes) << told;
+    }
     const std::vector<std::string> expected =
         c.whole ? std::vector<std::string>{"smb.wav"} : std::vector<std::string>{};
     EXPECT_EQ(Entries(dir), expected) << "a temporary file of the save was left behind";
@@ -189,15 +192,16 @@ TEST_P(SignalTest, ClosesAndEndsByTheSignal) {
 }
 
 const Case kCases[] = {
-    {"backtone_sigterm", BACKTONE_PROGRAM, SIGTERM, "", false, false},
-    {"holdtone_sigint", HOLDTONE_PROGRAM, SIGINT, "", false, false},
-    {"backtone_sighup", BACKTONE_PROGRAM, SIGHUP, "", false, false},
+    {"backtone_sigterm", BACKTONE_PROGRAM, SIGTERM, "", Case::Closed::No, false},
+    {"holdtone_sigint", HOLDTONE_PROGRAM, SIGINT, "", Case::Closed::No, false},
+    {"backtone_sighup", BACKTONE_PROGRAM, SIGHUP, "", Case::Closed::No, false},
     // The save goes on to its end; then the window closes.
-    {"sigterm_in_a_save", SAVING_PROGRAM, SIGTERM, "15", true, true},
-    {"sigint_in_a_save", SAVING_PROGRAM, SIGINT, "2", true, true},
-    {"sighup_in_a_save", SAVING_PROGRAM, SIGHUP, "1", true, true},
-    // A second signal before the close ends the program on the spot, the save with it.
-    {"second_sigterm_in_a_save", SAVING_PROGRAM, SIGTERM, "15,15", false, false},
+    {"sigterm_in_a_save", SAVING_PROGRAM, SIGTERM, "15", Case::Closed::Yes, true},
+    {"sigint_in_a_save", SAVING_PROGRAM, SIGINT, "2", Case::Closed::Yes, true},
+    {"sighup_in_a_save", SAVING_PROGRAM, SIGHUP, "1", Case::Closed::Yes, true},
+    // A second signal before the save ends ends the program on the spot, the save with it;
+    // the save runs on its own thread, so the window may have closed between the two.
+    {"second_sigterm_in_a_save", SAVING_PROGRAM, SIGTERM, "15,15", Case::Closed::Either, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(kCases), TestCommon::ByName());
@@ -208,7 +212,7 @@ TEST(ChildEnvironment, ExtendsTheSanitizerOptionsItInherits) {
     std::string options = "ASAN_OPTIONS=detect_leaks=0";
     std::string home = "HOME=/root";
     char* base[] = {options.data(), home.data(), nullptr};
-    const Case inSave{"sigterm_in_a_save", SAVING_PROGRAM, SIGTERM, "15", true, true};
+    const Case inSave{"sigterm_in_a_save", SAVING_PROGRAM, SIGTERM, "15", Case::Closed::Yes, true};
     const std::vector<std::string> env = ChildEnvironment(base, inSave);
     EXPECT_EQ(std::count_if(env.begin(), env.end(),
                             [](const std::string& e) { return e.rfind("ASAN_OPTIONS=", 0) == 0; }),
