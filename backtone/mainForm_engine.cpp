@@ -5,6 +5,7 @@
 #include "mainForm.h"
 
 #include "Accessibility.h"
+#include "AnswerLog.h"
 #include "Choices.h"
 #include "Controls.h"
 #include "Exercise.h"
@@ -116,9 +117,9 @@ void mainForm::inTextBox_KeyPress(QChar keyChar) {
         errChar = 1;
         if (sp == 0) {
             sp = 1;
-            Shell::AppendColoured(ctrRichTextBox, QStringLiteral(" ") + *inSmb, Shell::Red);
+            Shell::AppendLogged(ctrRichTextBox, QStringLiteral(" ") + *inSmb, Shell::Red);
         } else {
-            Shell::AppendColoured(ctrRichTextBox, *inSmb, Shell::Red);
+            Shell::AppendLogged(ctrRichTextBox, *inSmb, Shell::Red);
         }
         Shell::SetTextColour(inTextBox, Shell::Red);
         inTextBox->setFocus();
@@ -128,11 +129,11 @@ void mainForm::inTextBox_KeyPress(QChar keyChar) {
     if (errChar == 1) {
         errChar = 0;
         sp = 0;
-        Shell::AppendColoured(ctrRichTextBox, *inSmb + QStringLiteral(" "), Shell::Green);
+        Shell::AppendLogged(ctrRichTextBox, *inSmb + QStringLiteral(" "), Shell::Green);
         Shell::SetTextColour(inTextBox, Shell::Green);
         ErrBox();
     } else {
-        Shell::AppendColoured(ctrRichTextBox, *inSmb, Shell::Black);
+        Shell::AppendLogged(ctrRichTextBox, *inSmb, Shell::Black);
         Shell::SetTextColour(inTextBox, Shell::Black);
     }
     inTextBox->setFocus();

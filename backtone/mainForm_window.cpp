@@ -12,6 +12,7 @@
 #include "Controls.h"
 #include "Countdown.h"
 #include "Fonts.h"
+#include "LogBox.h"
 #include "Palette.h"
 #include "Program.h"
 #include "ProgramInfo.h"
@@ -71,7 +72,7 @@ void mainForm::InitializeComponent() {
     lblListen = new QLabel(this);
     lblTest = new QLabel(this);
     lblWpm = new QLabel(this);
-    ctrRichTextBox = new QTextEdit(this);
+    ctrRichTextBox = new Shell::LogBox(this);
     lblMode = new QLabel(this);
     lblTotal = new QLabel(this);
     total = new QLabel(this);

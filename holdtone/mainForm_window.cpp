@@ -12,6 +12,7 @@
 #include "Controls.h"
 #include "Countdown.h"
 #include "Fonts.h"
+#include "LogBox.h"
 #include "Palette.h"
 #include "ProgramInfo.h"
 #include "Symbols.h"
@@ -56,7 +57,7 @@ void mainForm::InitializeComponent() {
     components = new QObject(this);
     timer1 = new QTimer(components);
     timer2 = new QTimer(components);
-    ctrRichTextBox = new QTextEdit(this);
+    ctrRichTextBox = new Shell::LogBox(this);
     grComboBox = new QComboBox(this);
     wpmComboBox = new QComboBox(this);
     hzComboBox = new QComboBox(this);

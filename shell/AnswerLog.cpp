@@ -2,6 +2,7 @@
 #include "AnswerLog.h"
 
 #include "Controls.h"
+#include "LogText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
@@ -18,9 +19,6 @@ namespace Shell {
 
 namespace {
 
-// Marks a paragraph that starts where a line wrapped: a break the log put in, taken out
-// again when the lines are found anew for another width.
-constexpr int kWrapped = QTextFormat::UserProperty;
 // Full reflows one append may do when the width keeps changing (a scroll bar that comes
 // and goes as the lines change): past that the lines stay as they are.
 constexpr int kMostReflows = 2;
@@ -51,19 +49,6 @@ void BreakAt(QTextDocument* log, int position) {
     QTextBlockFormat wrapped = cursor.blockFormat();
     wrapped.setProperty(kWrapped, true);
     cursor.insertBlock(wrapped, cursor.charFormat());
-}
-
-// Takes out every break the log put in: one paragraph per run of answers again.
-void Rejoin(QTextDocument* log) {
-    QTextCursor cursor(log);
-    cursor.beginEditBlock();
-    for (QTextBlock block = log->lastBlock(); block.isValid(); block = block.previous()) {
-        if (block.blockFormat().boolProperty(kWrapped)) {
-            cursor.setPosition(block.position());
-            cursor.deletePreviousChar();
-        }
-    }
-    cursor.endEditBlock();
 }
 
 // Dynamic properties of a log's document: the width its lines were found at (px), and

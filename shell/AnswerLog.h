@@ -17,8 +17,9 @@ namespace Shell {
 // that shows is a paragraph of its own: where a line wraps, a paragraph break goes in, so
 // an append lays out only the last line, however long the log. The lines show as they
 // would in one wrapped paragraph (the breaks are found again when the box's width
-// changes); copied or read out, the text has a line end where a line ends. A selection in
-// the box stays as it is: appended text does not join it.
+// changes). In a LogBox those breaks are never part of the text: copied or read out, it
+// is the text as appended. A selection in the box stays as it is: appended text does not
+// join it.
 void AppendLogged(QTextEdit* box, const QString& text, const QColor& colour);
 
 // As AppendLogged, and no group is split over two lines: where a line would end inside a

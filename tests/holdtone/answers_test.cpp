@@ -446,30 +446,19 @@ TEST_P(LogLines, EachLineIsAParagraph) {
     EXPECT_EQ(log->blockCount(), TestCommon::ShownLines(log).size());
 }
 
-// What is copied from the log, and what a screen reader reads in it, is the text that
-// shows: the symbols, the blanks after the groups and the line ends, nothing invisible.
-TEST_P(LogLines, CopyAndScreenReaderGetTheVisibleText) {
+// What is copied from the log, and what a screen reader reads in it, is the log as
+// written: the groups and their blanks, no line end where a line wraps.
+TEST_P(LogLines, CopyAndScreenReaderGetTheLogAsWritten) {
     mainForm& w = *form;
     const QString expected = FillLog();
+    ASSERT_GT(w.ctrRichTextBox->document()->blockCount(), 1) << "the log should wrap";
     w.ctrRichTextBox->selectAll();
     w.ctrRichTextBox->copy();
-    const QString copied = QApplication::clipboard()->text();
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w.ctrRichTextBox);
     ASSERT_TRUE(iface && iface->textInterface());
     QAccessibleTextInterface* read = iface->textInterface();
-    const QString spoken = read->text(0, read->characterCount());
-    for (const QString& got : {copied, spoken}) {
-        QString visible;
-        for (const QChar c : got) {
-            const bool lineEnd = c == QChar('\n') || c == QChar(QChar::LineSeparator);
-            EXPECT_TRUE(lineEnd || c == QChar(' ') || w.validChar.contains(c))
-                << "U+" << QString::number(c.unicode(), 16).toStdString();
-            if (!lineEnd) {
-                visible += c;
-            }
-        }
-        EXPECT_EQ(visible, expected);
-    }
+    EXPECT_EQ(read->text(0, read->characterCount()), expected);
 }
 
 } // namespace
