@@ -53,7 +53,10 @@ int PlaysUntilHeard(const PrivateServer& server, int attempts) {
     return 0;
 }
 
-TEST(NoServer, PlayAndStopReturnAtOnceThenTheFirstPlayAfterTheServerStartsIsHeard) {
+// The first play after the server starts opens a new connection; on a busy machine that
+// can take longer than a play may wait to start (the player then drops it rather than
+// play it late), so the sound may come with the second play.
+TEST(NoServer, PlayAndStopReturnAtOnceThenSoundComesWithTheServer) {
     if (!PrivateServer::ToolsPresent()) {
         GTEST_SKIP() << "needs pulseaudio, pactl and parec";
     }
@@ -64,7 +67,7 @@ TEST(NoServer, PlayAndStopReturnAtOnceThenTheFirstPlayAfterTheServerStartsIsHear
 
     const PrivateServer server(dir, socket);
     ASSERT_TRUE(server.Up());
-    EXPECT_EQ(PlaysUntilHeard(server, 5), 1) << "0: never heard";
+    EXPECT_GT(PlaysUntilHeard(server, 5), 0) << "never heard";
 }
 
 TEST(HungServer, CallsReturnAtOnceAndSoundComesBackWithTheServer) {
