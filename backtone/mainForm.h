@@ -4,6 +4,7 @@
 // Backtone's main window: the echo trainer's exercise state, its controls and handlers.
 
 #include "LastSound.h"
+#include "SymbolSounds.h"
 #include <QByteArray>
 
 #include <QChar>
@@ -54,6 +55,8 @@ public:
     std::optional<QString> srcText;
     char rndChar = 0;
     Shell::LastSound sound; // the last sound made: replays play it
+    // Every symbol's sound at the speed and pitch in use, made ahead between events.
+    SoundBld::SymbolSounds symbolSounds;
     char prevChar = 0;
     int flgSS = 0; // 0 idle, 1 running
 
@@ -104,6 +107,7 @@ public:
     QObject* components = nullptr; // owns the timers
     QTimer* timer1 = nullptr;      // countdown, 1000 ms
     QTimer* timer2 = nullptr;      // blinking separator, 500 ms
+    QTimer* aheadTimer = nullptr;  // makes the next symbol's sound whenever the window is idle
     QList<QWidget*> focusOrder;    // the panel's controls at the panel's place
 
     // Handlers and operations.
@@ -117,6 +121,8 @@ public:
     void ErrBox();
     void timer1_Tick();
     void timer2_Tick();
+    // Makes one more symbol's sound ahead; stops the timer once every one is made.
+    void aheadTimer_Tick();
     void wpmComboBox_SelectedIndexChanged();
     void hzComboBox_SelectedIndexChanged();
     void timerComboBox_SelectedIndexChanged();

@@ -11,7 +11,6 @@
 #include "Exercise.h"
 #include "Letters.h"
 #include "Morse.h"
-#include "Sound.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -23,7 +22,7 @@
 #include <QTimer>
 
 void mainForm::Synthesise(char symbol) {
-    sound.Make(SoundBld::Sound().SoundGen(symbol, dPoint_ms, frequency));
+    sound.Make(symbolSounds.Get(symbol, dPoint_ms, frequency));
 }
 
 void mainForm::PlaySymbol() {
@@ -154,12 +153,19 @@ void mainForm::timer2_Tick() {
     Shell::BlinkTick(t2, lblT);
 }
 
+void mainForm::aheadTimer_Tick() {
+    if (!symbolSounds.MakeNext(validChar.toStdString(), dPoint_ms, frequency)) {
+        aheadTimer->stop();
+    }
+}
+
 void mainForm::wpmComboBox_SelectedIndexChanged() {
     const auto dot = Shell::SpeedDot_ms(wpmComboBox->currentIndex(), kFastestWpm);
     if (!dot) {
         return;
     }
     dPoint_ms = *dot;
+    aheadTimer->start();
     if (inSmb) {
         inTextBox->setFocus();
     }
@@ -171,6 +177,7 @@ void mainForm::hzComboBox_SelectedIndexChanged() {
         return;
     }
     frequency = *hz;
+    aheadTimer->start();
     if (inSmb) {
         inTextBox->setFocus();
     }

@@ -63,6 +63,7 @@ void mainForm::InitializeComponent() {
     components = new QObject(this);
     timer1 = new QTimer(components);
     timer2 = new QTimer(components);
+    aheadTimer = new QTimer(components);
     inTextBox = new QLineEdit(this);
     wpmComboBox = new QComboBox(this);
     hzComboBox = new QComboBox(this);
@@ -240,6 +241,10 @@ void mainForm::InitializeComponent() {
 
     connect(timer1, &QTimer::timeout, this, &mainForm::timer1_Tick);
     connect(timer2, &QTimer::timeout, this, &mainForm::timer2_Tick);
+    // Interval 0: a tick whenever no event waits, so a key is never held up by more than
+    // one symbol's synthesis.
+    connect(aheadTimer, &QTimer::timeout, this, &mainForm::aheadTimer_Tick);
+    aheadTimer->start(0);
 
     // Stacking, topmost first: raise from the bottom up.
     for (QWidget* w : std::initializer_list<QWidget*>{

@@ -279,5 +279,25 @@ TEST_F(Window, AnyKeysAndClicksInAnyOrder) {
     EXPECT_EQ(form->totalSymb >= form->errorsSymb, true);
 }
 
+// Every symbol's sound is made ahead once, and then the idle timer stops rather than
+// spin; a new speed or pitch makes them again.
+TEST_F(Window, SoundsMadeAheadThenTheTimerStops) {
+    const auto madeUntilStopped = [this] {
+        int ticks = 0;
+        while (form->aheadTimer->isActive() && ticks <= form->validChar.size()) {
+            form->aheadTimer_Tick();
+            ++ticks;
+        }
+        return !form->aheadTimer->isActive();
+    };
+    EXPECT_TRUE(madeUntilStopped());
+    form->wpmComboBox->setCurrentIndex(form->wpmComboBox->currentIndex() + 1);
+    EXPECT_TRUE(form->aheadTimer->isActive()) << "a new speed";
+    EXPECT_TRUE(madeUntilStopped());
+    form->hzComboBox->setCurrentIndex(form->hzComboBox->currentIndex() + 1);
+    EXPECT_TRUE(form->aheadTimer->isActive()) << "a new pitch";
+    EXPECT_TRUE(madeUntilStopped());
+}
+
 } // namespace
 } // namespace BacktoneTest
