@@ -160,8 +160,8 @@ public:
         }
         const QString character = block.text().mid(inBlock, 1);
         const QFontMetricsF metrics(Format(position).font());
-        const QPointF corner = Log()->documentLayout()->blockBoundingRect(block).topLeft() +
-                               QPointF(line.cursorToX(inBlock), line.y()) - Scrolled();
+        const QPointF corner =
+            layout->position() + QPointF(line.cursorToX(inBlock), line.y()) - Scrolled();
         const QRectF shown(corner, QSizeF(metrics.horizontalAdvance(character), line.height()));
         return QRect(Box()->viewport()->mapToGlobal(shown.topLeft().toPoint()),
                      shown.size().toSize());

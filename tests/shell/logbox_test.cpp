@@ -168,6 +168,18 @@ TEST_P(WrittenLog, LinesReadAreTheLinesShown) {
               shown.value(shown.size() - 2));
 }
 
+// Each character's box, where a screen reader's pointer review looks, leads back to the
+// character: on the first line, across the wraps and on the last line.
+TEST_P(WrittenLog, ACharactersBoxPointsBackToIt) {
+    for (int offset = 0; offset < written.size(); offset += 7) {
+        const QRect box = read->characterRect(offset);
+        ASSERT_TRUE(box.isValid()) << "offset " << offset;
+        if (written.at(offset) != QChar(' ')) {
+            EXPECT_EQ(read->offsetAtPoint(box.center()), offset);
+        }
+    }
+}
+
 // Colours are told for the run of text at an offset, the run's ends in the text's own
 // offsets.
 TEST_P(WrittenLog, AttributesTellTheColourOfTheRun) {
