@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,11 @@ namespace {
 
 // The writer thread's niceness: above the player's and the window's threads (0).
 constexpr int kWriterNice = 10;
+// How long a save waits after its sound was handed over. The sound's way to the speaker (the
+// player's thread, the server's, the window's repaint) takes a few ms of the machine's cores
+// right after a key, and a file written in those ms holds it back: on two cores a key's
+// sound came 0.4 ms later at the median. Sounds handed over meanwhile replace the one waiting.
+constexpr auto kSaveDelay = std::chrono::milliseconds(20);
 
 // The temporary file of the save under way, for RemoveSaveInFlight, which may run in a
 // signal handler: set before the file can exist, cleared once it is renamed or removed.
@@ -141,7 +147,10 @@ public:
 
     void Finish() {
         std::unique_lock lock(mutex_);
+        hurry_ = true; // the one waiting need not give way any more
+        wake_.notify_all();
         done_.wait(lock, [this] { return !hasPending_ && !busy_; });
+        hurry_ = false;
     }
 
     void SetPath(std::string path) {
@@ -172,6 +181,7 @@ private:
             if (!hasPending_) {
                 return; // quit, with nothing left to write
             }
+            wake_.wait_for(lock, kSaveDelay, [this] { return quit_ || hurry_; });
             WritePending(lock);
         }
     }
@@ -219,6 +229,7 @@ private:
     bool hasPending_ = false;
     bool busy_ = false;
     bool quit_ = false;
+    bool hurry_ = false; // someone waits for the save: no delay
     bool noThread_ = false;
     std::thread thread_;
 

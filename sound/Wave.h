@@ -14,8 +14,9 @@ public:
     using WAVHEADER = FileHeader;
 
     // Has the scratch file replaced with the header and the samples of sound, and returns at
-    // once: a writer thread of its own writes it, so a key's sound never waits for the disk.
-    // The last sound handed over wins; FinishSaving waits for it. When the file cannot be
+    // once: a writer thread of its own writes it a moment later, so a key's sound never waits
+    // for the disk nor shares the machine with it on its way to the speaker. The last sound
+    // handed over wins; FinishSaving waits for it. When the file cannot be
     // written there, it moves once to the fallback place (see SetScratchFallback); when it
     // can be written nowhere, the sound still plays. Each change is told once, in one line
     // on standard error. (ScratchFile.cpp)

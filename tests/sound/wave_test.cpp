@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -122,6 +124,19 @@ TEST_F(WaveFile, TheLastOfQuickSavesWins) {
     ASSERT_TRUE(TestCommon::ReadWaveFile(scratch, back));
     EXPECT_EQ(back, std::vector<std::int16_t>(44100, 50));
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"mem.wav"});
+}
+
+// A save waits a moment for its sound to get on its way, then is written on its own, with
+// no one asking for it.
+TEST_F(WaveFile, ASaveNoOneWaitsForIsWritten) {
+    WaveBld::Wave().SaveWave(Level(3, 441));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::vector<std::int16_t> back;
+    while (!TestCommon::ReadWaveFile(scratch, back) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(back, std::vector<std::int16_t>(441, 3)) << "not written within 5 s";
 }
 
 // A save asked for before the scratch file moves goes where it was asked to.
