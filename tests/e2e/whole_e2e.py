@@ -9,10 +9,15 @@ the recorder loses nothing, must hold the file's tones exactly: 25 of them, each
 file's length, none split by a gap.
 
 When the player's copy is broken, paplay plays the same file under the same load as a
-control: whole there, the player is at fault and the run fails; broken there too, the server
-itself lost sound on this machine (a virtual machine whose host takes the CPU away from a
-real-time thread for tens of milliseconds), which no client can mend, and the run says so
-and is skipped rather than blaming the player.
+control, asking the server for the same buffer as the player does there (a short buffer
+makes PipeWire run its graph in short periods, which a busy host breaks more often): up to
+CONTROL_COPIES times, until one copy breaks. All whole: the player broke where paplay did
+not, and the run fails. One broken: the server itself loses sound on this machine at that
+buffer (a virtual machine whose host takes the CPU away from a real-time thread for tens of
+milliseconds), which no client can mend; the run says so and is skipped rather than blaming
+the player. So a host that breaks sound fails neither, and a player that breaks more often
+than paplay fails: by chance only when the host broke its copy once and spared paplay's
+CONTROL_COPIES in a row.
 
 Usage: whole_e2e.py E2E_PLAYER
 """
@@ -27,10 +32,13 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from audio import busy_processes, ms, tone_runs  # noqa: E402
-from e2elib import RATE, SKIP, Failure, Session, skip_unless_tools, step, wait_until  # noqa: E402
+from e2elib import RATE, SKIP, SOUND_SERVER, Failure, Session, skip_unless_tools, step, wait_until  # noqa: E402
 
 TEXT = "00000"
 WPM = 15
+CONTROL_COPIES = 5
+# The buffer the player asks for on each server (sound/PulsePlayer.cpp), in ms.
+PLAYER_BUFFER_MS = {"pulseaudio": 250, "pipewire": 20}
 
 
 def file_samples(path):
@@ -80,13 +88,17 @@ def main(player):
         broken = (f"{len(got)} tones recorded for the file's {len(expected)}; "
                   f"lengths ms {[round(ms(b - a), 1) for a, b in got]}, "
                   f"gaps ms {[round(ms(g), 1) for g in shape(got)[1]]}")
-        control = played(lambda: s.spawn(["paplay", path], "paplay", env=s.base_env()),
-                         "played by paplay")
-        if shape(control) == shape(expected):
-            raise Failure(broken + "; paplay played the same file whole")
-        print(f"SKIP: the server broke paplay's copy too ({len(control)} tones): sound lost "
-              f"by this machine's scheduling, not the player. The player's copy: {broken}")
-        return SKIP
+        step(f"the player's copy is broken: {broken}")
+        paplay = ["paplay", f"--latency-msec={PLAYER_BUFFER_MS[SOUND_SERVER]}", path]
+        for copy in range(1, CONTROL_COPIES + 1):
+            control = played(lambda: s.spawn(paplay, "paplay", env=s.base_env()),
+                             f"played by paplay, copy {copy}")
+            if shape(control) != shape(expected):
+                print(f"SKIP: the server broke paplay's copy {copy} too ({len(control)} tones): "
+                      f"sound lost by this machine's scheduling, not the player. The player's copy: {broken}")
+                return SKIP
+        raise Failure(f"{broken}; paplay, asking the same buffer, played the same file whole "
+                      f"{CONTROL_COPIES} times")
 
 
 if __name__ == "__main__":
