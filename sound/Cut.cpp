@@ -83,4 +83,22 @@ CutPlan PlanCut(const StreamContent& old, std::int64_t readIndex, std::int64_t m
     return plan;
 }
 
+StreamContent KeepUnread(const StreamContent& old, std::int64_t readIndex, StreamContent written) {
+    const std::int64_t from = std::max(readIndex, old.base);
+    if (from >= written.base) {
+        return written;
+    }
+    StreamContent kept;
+    kept.base = from;
+    kept.toneBefore = old.LastToneBefore(from);
+    kept.samples.resize(static_cast<std::size_t>(written.base - from), 0); // silence past old
+    const std::int64_t upTo = std::min(written.base, old.End());
+    for (std::int64_t i = from; i < upTo; ++i) {
+        kept.samples[static_cast<std::size_t>(i - from)] =
+            old.samples[static_cast<std::size_t>(i - old.base)];
+    }
+    kept.samples.insert(kept.samples.end(), written.samples.begin(), written.samples.end());
+    return kept;
+}
+
 } // namespace WaveBld

@@ -41,4 +41,9 @@ struct CutPlan {
 CutPlan PlanCut(const StreamContent& old, std::int64_t readIndex, std::int64_t margin,
                 const Clip* next);
 
+// What the stream holds once written is written over old from its base on: what it still
+// holds of old from readIndex up to the write, then the write. A later cut may land anywhere
+// from the read index on, before this write too, and fades what really sounds there.
+StreamContent KeepUnread(const StreamContent& old, std::int64_t readIndex, StreamContent written);
+
 } // namespace WaveBld

@@ -371,6 +371,7 @@ void StreamPlayer::Drop() {
     connectStarted_.reset();
     wanted_.reset();
     content_ = {};
+    writeFrom_ = 0;
     fed_ = 0;
     baseKnown_ = false;
     corked_ = false;

@@ -143,8 +143,9 @@ private:
     pa_stream* stream_ = nullptr;
     std::optional<Clock::time_point> connectStarted_;
     std::optional<Request> wanted_; // waits for the server to tell where it reads
-    StreamContent content_;         // what the stream holds from the last write on
-    std::int64_t fed_ = 0;          // samples of content_ written so far
+    StreamContent content_;         // what the stream holds from the read index on
+    std::int64_t writeFrom_ = 0;    // samples of content_ before the last write's start
+    std::int64_t fed_ = 0;          // samples of content_ in the stream so far
     bool baseKnown_ = false;        // false until the server tells where content_ landed
     bool timingAsked_ = false;
     bool everReady_ = false;     // this connection's stream has opened

@@ -158,8 +158,9 @@ void StreamPlayer::Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us, pa_us
     if (!plan.write) {
         return;
     }
-    content_ = std::move(plan.content);
-    fed_ = 0;
+    content_ = KeepUnread(content_, readIndex, std::move(plan.content));
+    writeFrom_ = plan.at - content_.base;
+    fed_ = writeFrom_;
     baseKnown_ = !plan.atReadIndex;
     Feed(kWholeSamples * sizeof(std::int16_t));
     // Learns where the sound landed and notices a server that stops answering now.
@@ -170,6 +171,7 @@ void StreamPlayer::Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us, pa_us
 // Drops whatever the server holds (a suspended output would play it late on resume).
 void StreamPlayer::Silence() {
     content_ = {};
+    writeFrom_ = 0;
     fed_ = 0;
     baseKnown_ = false;
     if (Ready()) {
@@ -186,12 +188,14 @@ void StreamPlayer::Feed(std::size_t maxBytes) {
     if (n == 0) {
         return;
     }
-    const bool first = from == 0;
+    const bool first = fed_ == writeFrom_;
     const pa_seek_mode_t seek = !first       ? PA_SEEK_RELATIVE
                                 : baseKnown_ ? PA_SEEK_ABSOLUTE
                                              : PA_SEEK_RELATIVE_ON_READ;
     const std::int64_t offset =
-        first && baseKnown_ ? content_.base * static_cast<std::int64_t>(sizeof(std::int16_t)) : 0;
+        first && baseKnown_
+            ? (content_.base + writeFrom_) * static_cast<std::int64_t>(sizeof(std::int16_t))
+            : 0;
     pa_->stream_write(stream_, content_.samples.data() + from, n * sizeof(std::int16_t), nullptr,
                       offset, seek);
     fed_ += static_cast<std::int64_t>(n);
@@ -199,7 +203,7 @@ void StreamPlayer::Feed(std::size_t maxBytes) {
 
 void StreamPlayer::OnWriteRequest(pa_stream*, std::size_t bytes, void* self) {
     auto* player = static_cast<StreamPlayer*>(self);
-    if (player->fed_ > 0) {
+    if (player->fed_ > player->writeFrom_) {
         player->Feed(bytes);
     }
 }

@@ -99,4 +99,59 @@ TEST(Cut, StopFadesAToneAndWritesNothingInSilence) {
     EXPECT_FALSE(PlanCut(Playing(), 6100, kMargin, nullptr).write);
 }
 
+// What the stream holds after a write: what is still unread of the old content up to the
+// write, then the write.
+struct KeepCase {
+    const char* name;
+    std::int64_t readIndex;
+    std::int64_t writeAt;
+    std::int64_t base;       // of the content kept
+    std::size_t oldKept;     // samples of the old content kept before the write
+    std::int64_t toneBefore; // the last tone sample before the content kept
+};
+
+class KeepUnread : public ::testing::TestWithParam<KeepCase> {};
+
+TEST_P(KeepUnread, KeepsTheOldUpToTheWrite) {
+    const KeepCase& c = GetParam();
+    StreamContent written;
+    written.base = c.writeAt;
+    written.samples.assign(50, -7);
+    const StreamContent kept = WaveBld::KeepUnread(Playing(), c.readIndex, written);
+    EXPECT_EQ(kept.base, c.base);
+    EXPECT_EQ(kept.End(), written.End());
+    const auto old = Playing();
+    for (std::int64_t i = kept.base; i < c.writeAt; ++i) {
+        const std::int16_t was =
+            i < old.End() ? old.samples[static_cast<std::size_t>(i - old.base)] : 0;
+        ASSERT_EQ(kept.samples[static_cast<std::size_t>(i - kept.base)], was) << i;
+    }
+    EXPECT_EQ(std::count(kept.samples.begin(), kept.samples.end(), -7), 50);
+    EXPECT_EQ(static_cast<std::size_t>(c.writeAt - kept.base), c.oldKept);
+    EXPECT_EQ(kept.toneBefore, c.toneBefore);
+}
+
+// Playing(): a tone from 5000 to 5999, silence to 6499.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeepUnread,
+    ::testing::Values(KeepCase{"write_ahead_in_the_tone", 5200, 5500, 5200, 300, 5199},
+                      KeepCase{"write_at_the_read_index", 5200, 5200, 5200, 0, WaveBld::kNoTone},
+                      KeepCase{"read_index_past_the_tone", 6100, 6200, 6100, 100, 5999},
+                      KeepCase{"write_past_the_old_end", 6400, 6700, 6400, 300, 5999},
+                      KeepCase{"read_index_before_the_old", 4800, 5300, 5000, 300,
+                               WaveBld::kNoTone}),
+    TestCommon::ByName());
+
+// A key, then another before the first cut is heard: the second cut lands before the first
+// cut's write and must fade the tone that really sounds there, not silence.
+TEST(Cut, ASecondCutBeforeTheFirstFadesTheToneThatSounds) {
+    const Clip next = Sound(-5000, 300);
+    const CutPlan first = PlanCut(Playing(), 5200, 300, &next); // a sink that reads far ahead
+    const StreamContent held = WaveBld::KeepUnread(Playing(), 5200, first.content);
+    const CutPlan second = PlanCut(held, 5300, kMargin, &next);
+    ASSERT_LT(second.at, first.at);
+    EXPECT_EQ(second.content.samples.front(), 10000 * (kFadeSamples - 1) / kFadeSamples)
+        << "the fade does not start from the tone";
+}
+
 } // namespace

@@ -267,15 +267,19 @@ TEST_F(Playback, PlayOfNoSoundIsSilent) {
 
 // ---- cuts: a sound cut off while it sounds fades, and a dot's silence follows ----
 
-// Plays clip, and next after, as a second key pressed that long after the first; returns
-// where the recording of the pair starts.
-std::size_t PlayPair(const DiskOutput& out, std::shared_ptr<const WaveBld::Clip> clip,
-                     std::shared_ptr<const WaveBld::Clip> next, std::chrono::milliseconds after) {
-    // After a long silence, so the first sound starts at once.
+// Waits for a long silence, so a sound played next starts at once.
+void WaitForSilence(const DiskOutput& out) {
     EXPECT_TRUE(out.WaitFor([](const auto& s) {
         const auto last = std::find_if(s.rbegin(), s.rend(), [](auto v) { return v != 0; });
         return last - s.rbegin() > static_cast<std::ptrdiff_t>(kRate / 5);
     }));
+}
+
+// Plays clip, and next after, as a second key pressed that long after the first; returns
+// where the recording of the pair starts.
+std::size_t PlayPair(const DiskOutput& out, std::shared_ptr<const WaveBld::Clip> clip,
+                     std::shared_ptr<const WaveBld::Clip> next, std::chrono::milliseconds after) {
+    WaitForSilence(out);
     WaveBld::Player& player = WaveBld::CurrentPlayer();
     const std::size_t from = out.Count();
     player.Play(std::move(clip));
@@ -328,6 +332,47 @@ std::string TonesHeard(const std::vector<std::int16_t>& s, std::size_t from) {
                  std::to_string((t.last + 1 - t.first) * 1000 / kRate) + " ";
     }
     return heard.empty() ? "nothing" : heard;
+}
+
+// Runs of two or more zero samples inside the tones heard: places where the server read
+// nothing in the middle of a tone.
+std::size_t HolesInTones(const std::vector<std::int16_t>& s, std::size_t from) {
+    std::size_t holes = 0;
+    for (const Tone& t : Tones(s, from)) {
+        for (std::size_t i = t.first + 2; i < t.last; ++i) {
+            holes += s[i] == 0 && s[i - 1] == 0 && s[i - 2] != 0;
+        }
+    }
+    return holes;
+}
+
+// A typist faster than the sound: 30 E's (80 ms dots) 33 ms apart, each cutting the last.
+// Every cut fades (no step beyond the sine's own), no tone has a hole, and tones are heard.
+TEST_F(Playback, ARunOfFastKeysCutsCleanly) {
+    const auto e = Synthesised('E', 80.0, 700.0);
+    const int sineStep = LargestStep(e->samples, 0, e->samples.size());
+    constexpr int kKeys = 30;
+    constexpr auto kApart = std::chrono::milliseconds(33);
+    WaitForSilence(*out);
+    WaveBld::Player& player = WaveBld::CurrentPlayer();
+    const std::size_t from = out->Count();
+    const auto start = std::chrono::steady_clock::now();
+    for (int key = 0; key < kKeys; ++key) {
+        std::this_thread::sleep_until(start + key * kApart);
+        player.Play(e);
+    }
+    const std::size_t runSamples = kKeys * kApart.count() * kRate / 1000;
+    ASSERT_TRUE(out->WaitFor([&](const auto& s) {
+        const auto tones = Tones(s, from);
+        return s.size() > from + runSamples && !tones.empty() &&
+               s.size() > tones.back().last + kRate / 5;
+    })) << "the run is not heard to its end";
+    const auto s = out->Samples();
+
+    EXPECT_LE(LargestStep(s, from, s.size()), sineStep * 3 / 2) << TonesHeard(s, from);
+    EXPECT_EQ(HolesInTones(s, from), 0u) << TonesHeard(s, from);
+    EXPECT_EQ(FindAll(s, e->samples, from).size(), 1u)
+        << "the last key's E is not heard whole; heard " << TonesHeard(s, from);
 }
 
 TEST_F(Playback, APlayInLongSilenceIsHeardWholeAndUncut) {
