@@ -16,10 +16,10 @@ public:
     // Has the scratch file replaced with the header and the samples of sound, and returns at
     // once: a writer thread of its own writes it a moment later, so a key's sound never waits
     // for the disk nor shares the machine with it on its way to the speaker. The last sound
-    // handed over wins; FinishSaving waits for it. When the file cannot be
-    // written there, it moves once to the fallback place (see SetScratchFallback); when it
-    // can be written nowhere, the sound still plays. Each change is told once, in one line
-    // on standard error. (ScratchFile.cpp)
+    // handed over wins; FinishSaving waits for it. When the file cannot be written there, it
+    // moves once to the fallback place (see SetScratchFallback); when it can be written
+    // nowhere, the sound still plays. Each change is told once, in one line on standard
+    // error. (ScratchFile.cpp)
     void SaveWave(ClipRef sound);
     // Starts playing sound and returns at once, cutting off any sound playing; nullptr plays
     // silence. (Playback.cpp)
