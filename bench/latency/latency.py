@@ -45,7 +45,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
 
 from audio import busy_processes, tone_runs  # noqa: E402
-from e2elib import RATE, SOUND_SERVER, App, Session, keysym, skip_unless_tools, wait_until  # noqa: E402
+from e2elib import PLAYER_BUFFER_MS, RATE, SOUND_SERVER, App, Session, keysym, skip_unless_tools, wait_until  # noqa: E402
 
 ONSET = 1000  # |sample| that marks the first tone sample
 # Silence that ends one sound before the next trial: longer than a dot at the slowest speed
@@ -397,9 +397,8 @@ def main(backtone, player_exe, floor_exe, count, smoke):
               f"{'met' if percentile(results['key'], 95) <= quarter else 'NOT met'}", flush=True)
 
         if floor_exe != "-":
-            # The same buffer as the player asks for on this server (sound/PulsePlayer.cpp).
-            tlength_ms = 20 if SOUND_SERVER == "pipewire" else 250
-            floor = App(s, floor_exe, "Floor", args=[str(tlength_ms)]).start()
+            # The same buffer as the player asks for on this server.
+            floor = App(s, floor_exe, "Floor", args=[str(PLAYER_BUFFER_MS[SOUND_SERVER])]).start()
             floor.focus()
             results["floor"], _, _ = series(s, fire_key, "a key to the floor client", count, False)
             report("floor", results["floor"])

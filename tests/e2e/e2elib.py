@@ -35,6 +35,8 @@ PIPEWIRE_TOOLS = ("pipewire", "wireplumber", "pipewire-pulse", "dbus-daemon", "c
 # A desktop runs pipewire and pipewire-pulse with real-time scheduling (rtkit grants it):
 # SCHED_FIFO at this priority, which root takes with chrt; WirePlumber runs normally.
 PIPEWIRE_RT_PRIORITY = 20
+# The buffer the trainers' player asks of each server (sound/PulsePlayer.cpp), in ms.
+PLAYER_BUFFER_MS = {"pulseaudio": 250, "pipewire": 20}
 
 _libc = ctypes.CDLL(None, use_errno=True)
 _PR_SET_PDEATHSIG = 1

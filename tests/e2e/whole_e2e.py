@@ -32,13 +32,11 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from audio import busy_processes, ms, tone_runs  # noqa: E402
-from e2elib import RATE, SKIP, SOUND_SERVER, Failure, Session, skip_unless_tools, step, wait_until  # noqa: E402
+from e2elib import PLAYER_BUFFER_MS, RATE, SKIP, SOUND_SERVER, Failure, Session, skip_unless_tools, step, wait_until  # noqa: E402
 
 TEXT = "00000"
 WPM = 15
 CONTROL_COPIES = 5
-# The buffer the player asks for on each server (sound/PulsePlayer.cpp), in ms.
-PLAYER_BUFFER_MS = {"pulseaudio": 250, "pipewire": 20}
 
 
 def file_samples(path):

@@ -347,7 +347,7 @@ std::size_t HolesInTones(const std::vector<std::int16_t>& s, std::size_t from) {
 }
 
 // A typist faster than the sound: 30 E's (80 ms dots) 33 ms apart, each cutting the last.
-// Every cut fades (no step beyond the sine's own), no tone has a hole, and tones are heard.
+// Every cut fades (no step beyond the sine's own), no tone has a hole, the last E is whole.
 TEST_F(Playback, ARunOfFastKeysCutsCleanly) {
     const auto e = Synthesised('E', 80.0, 700.0);
     const int sineStep = LargestStep(e->samples, 0, e->samples.size());
@@ -368,7 +368,6 @@ TEST_F(Playback, ARunOfFastKeysCutsCleanly) {
                s.size() > tones.back().last + kRate / 5;
     })) << "the run is not heard to its end";
     const auto s = out->Samples();
-
     EXPECT_LE(LargestStep(s, from, s.size()), sineStep * 3 / 2) << TonesHeard(s, from);
     EXPECT_EQ(HolesInTones(s, from), 0u) << TonesHeard(s, from);
     EXPECT_EQ(FindAll(s, e->samples, from).size(), 1u)
