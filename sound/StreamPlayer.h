@@ -160,7 +160,7 @@ private:
     bool stands_ = false;
     pa_usec_t sinkBlock_us_ = 0; // the sink's longest latency: about what it reads at once
     bool corked_ = false;
-    bool staleTiming_ = false; // the question in flight was asked before the last uncork
+    bool staleTiming_ = false; // the question in flight was asked before the request
     std::deque<Sent> sent_;    // requests the server has not answered yet, oldest first
     bool dropWanted_ = false;
 };

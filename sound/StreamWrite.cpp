@@ -49,11 +49,14 @@ std::int64_t WriteMargin(pa_usec_t sinkLatency_us, pa_usec_t sinkBlock_us, pa_us
 } // namespace
 
 // What is wanted is written once the server tells where it reads: a sound first uncorks
-// the stream.
+// the stream. Only the answer to a question asked from here on serves it: an answer already
+// on its way may have left a server that stopped right after, which would play the sound
+// whenever it wakes; and one asked before an uncork was answered for the corked stream.
 void StreamPlayer::Prepare() {
     if (wanted_->clip != nullptr) {
         Uncork();
     }
+    staleTiming_ = timingAsked_;
     AskTiming();
 }
 
@@ -231,14 +234,13 @@ void StreamPlayer::ArmIdle(std::int64_t aheadSamples) {
 // answered a question asked after the uncork. Written into the corked stream and uncorked
 // after, its start would land where a sink that rewinds on the uncork (a sound card, a
 // null sink) has already played silence: the first element cut or lost, its first sample a
-// click. A question already in flight was answered for the corked stream: asked again.
+// click.
 void StreamPlayer::Uncork() {
     if (!corked_) {
         return;
     }
     corked_ = false;
     Track(pa_->stream_cork(stream_, 0, nullptr, nullptr));
-    staleTiming_ = timingAsked_;
 }
 
 void StreamPlayer::OnIdle(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {

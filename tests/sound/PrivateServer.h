@@ -134,9 +134,9 @@ public:
     bool Up() const { return up_; }
 
     // A server that no longer answers: SIGSTOP, as a hung server or a debugger leaves it.
-    void Pause() const { ::kill(server_, SIGSTOP); }
+    void Pause() const { Halt(server_); }
     // The output stands, the server answers: the recorder stops reading.
-    void PauseRecorder() const { ::kill(recorder_, SIGSTOP); }
+    void PauseRecorder() const { Halt(recorder_); }
     void ResumeRecorder() const { ::kill(recorder_, SIGCONT); }
     void Resume() const {
         if (server_ > 0) {
@@ -161,6 +161,14 @@ public:
     }
 
 private:
+    // Stops the process and returns once it has stopped: the signal takes effect a moment
+    // later, and a server that runs on meanwhile answers what it was asked.
+    static void Halt(pid_t pid) {
+        if (pid > 0 && ::kill(pid, SIGSTOP) == 0) {
+            ::waitpid(pid, nullptr, WUNTRACED);
+        }
+    }
+
     // Runs argv with standard output into the file at output, standard error into log.
     static pid_t Spawn(const std::vector<std::string>& argv, const std::string& output,
                        const std::string& log) {

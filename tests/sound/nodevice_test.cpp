@@ -2,16 +2,21 @@
 // A sound server that is absent or hung: playing never blocks the caller, and sound comes
 // back with the server.
 
+#include "Playback.h"
+#include "PulsePlayer.h"
 #include "Wave.h"
 
 #include "DiskOutput.h"
 #include "PrivateServer.h"
+#include "Relay.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -41,10 +46,11 @@ bool PlayAndStopReturn() {
 }
 
 // Plays until the sound is heard whole; the number of plays it took, or 0.
-int PlaysUntilHeard(const PrivateServer& server, int attempts) {
+int PlaysUntilHeard(const PrivateServer& server, int attempts,
+                    WaveBld::Player& player = WaveBld::CurrentPlayer()) {
     for (int n = 1; n <= attempts; ++n) {
         const std::size_t from = server.out.Count();
-        WaveBld::Wave().PlayWave(Level());
+        player.Play(Level());
         if (server.out.WaitFor([&](const auto& s) { return Heard(s, from) == kLength; },
                                std::chrono::seconds(1))) {
             return n;
@@ -89,6 +95,39 @@ TEST(HungServer, CallsReturnAtOnceAndSoundComesBackWithTheServer) {
     EXPECT_TRUE(PlayAndStopReturn());
     server.Resume();
     EXPECT_GT(PlaysUntilHeard(server, 10), 0);
+}
+
+// A server that stops right after it has answered: the answer, still on its way when a
+// sound is asked for, does not serve it, or the stopped server would play it whenever it
+// wakes. Only the answer to a question asked after the sound shows the server alive.
+TEST(HungServer, AnAnswerSentBeforeItStoppedServesNoSound) {
+    if (!PrivateServer::ToolsPresent()) {
+        GTEST_SKIP() << "needs pulseaudio, pactl and parec";
+    }
+    TempDir dir;
+    const PrivateServer server(dir, dir / "pulse.sock");
+    ASSERT_TRUE(server.Up());
+    Relay relay(dir / "relay.sock", dir / "pulse.sock");
+    ASSERT_TRUE(relay.Ok());
+    ::setenv("PULSE_SERVER", ("unix:" + (dir / "relay.sock")).c_str(), 1);
+    const auto player = WaveBld::MakePulsePlayer(std::chrono::seconds(30));
+    ASSERT_GT(PlaysUntilHeard(server, 10, *player), 0);
+
+    relay.HoldReplies(true);
+    player->Stop(); // asks the server where it reads
+    ASSERT_TRUE(PrivateServer::WaitFor([&] { return relay.Held() > 0; })) << "no answer";
+    server.Pause();
+    player->Play(Level());
+    // The player takes the sound while the answer is still held, then gets the answer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    relay.HoldReplies(false);
+    // Resumed once the sound would be late, before the player gives up on the server.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server.Resume();
+    const std::size_t resumedAt = server.out.Count();
+    ASSERT_TRUE(server.out.WaitForGrowth(resumedAt, kLength * 10));
+    EXPECT_EQ(Heard(server.out.Samples(), resumedAt), 0u) << "a sound played late";
+    EXPECT_GT(PlaysUntilHeard(server, 10, *player), 0) << "no sound after the server resumed";
 }
 
 } // namespace
