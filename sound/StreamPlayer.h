@@ -36,9 +36,9 @@ inline constexpr pa_usec_t kTick_us = 20 * PA_USEC_PER_MSEC;
 // an eventfd, so a hung or absent server cannot block the window.
 //
 // Nothing is handed to the server unless it has just answered: each request first asks for
-// the stream's timing, and the reply tells where the server reads next, so the cut can be
-// written right there, and that the server is alive. A server that does not answer gets no
-// sound to play late when it wakes up.
+// the stream's timing, and the reply to that question (not one asked before the request)
+// tells where the server reads next, so the cut can be written right there, and that the
+// server is alive. A server that does not answer gets no sound to play late when it wakes up.
 class StreamPlayer final : public Player {
 public:
     using Clock = std::chrono::steady_clock;
