@@ -24,6 +24,8 @@ import subprocess
 import sys
 import tempfile
 
+from check_libraries import search_paths, unsafe
+
 SKIP = 77
 ICON_SIZES = (256, 48)
 COPYRIGHT_FORMAT = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
@@ -101,7 +103,10 @@ def check_tree(root, programs):
         for rel in expected_files(program):
             path = os.path.join(root, rel)
             assert os.path.isfile(path), f"missing {rel}"
-        assert os.access(os.path.join(root, "bin", program), os.X_OK), f"bin/{program} not executable"
+        binary = os.path.join(root, "bin", program)
+        assert os.access(binary, os.X_OK), f"bin/{program} not executable"
+        entries = search_paths(binary)
+        assert not any(unsafe(e) for e in entries), f"bin/{program} run path [{':'.join(entries)}]"
         for n in ICON_SIZES:
             size = png_size(os.path.join(root, f"share/icons/hicolor/{n}x{n}/apps/{program}.png"))
             assert size == (n, n), f"{program} {n}x{n} icon is {size[0]}x{size[1]}"
@@ -114,7 +119,8 @@ def check_tree(root, programs):
         run(["appstreamcli", "validate", "--no-net",
              os.path.join(root, f"share/metainfo/{component_id(program)}.metainfo.xml")])
         check_manual(os.path.join(root, f"share/man/man6/{program}.6.gz"))
-        print(f"{program}: binary, entry, metainfo, icons and manual page in place and valid")
+        print(f"{program}: binary (no run path into the working directory), entry, metainfo, "
+              "icons and manual page in place and valid")
 
 
 def validate(files):
