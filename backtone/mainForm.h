@@ -134,7 +134,8 @@ public:
     void rbTest_Click();
     void lblAbout_Click();
     // Starts program with this process's arguments and ends this process. When the new
-    // process cannot be started, this one says why on standard error and stays as it is.
+    // process cannot be started, this one says why on standard error and in a message box
+    // it does not wait for, and stays as it is.
     void RestartProcess(const QByteArray& program);
 
 protected:

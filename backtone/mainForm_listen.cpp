@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
@@ -110,4 +111,15 @@ void mainForm::RestartProcess(const QByteArray& program) {
     if (!pbDin->isHidden()) {
         rbListen->setChecked(true);
     }
+    // Said in the window too: a learner started from the menu sees no standard error. Not
+    // waited for, so the keys go on being played once it is closed.
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, QCoreApplication::applicationName(),
+        QStringLiteral("Training mode needs a new start of %1, which failed: %2. Listen mode "
+                       "goes on.")
+            .arg(QCoreApplication::applicationName(), error),
+        QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this] { inTextBox->setFocus(); });
+    box->open();
 }

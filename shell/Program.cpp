@@ -13,6 +13,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/auxv.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -32,6 +34,34 @@ QByteArrayList& KeptArguments() {
 [[noreturn]] void FailChild(int report, int err) {
     [[maybe_unused]] const ssize_t written = ::write(report, &err, sizeof err);
     ::_exit(127);
+}
+
+// The target of link, byte for byte; "" when it cannot be read.
+QByteArray ReadLink(const char* link) {
+    QByteArray path(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink(link, path.data(), path.size());
+        if (n < 0) {
+            return {};
+        }
+        if (n < path.size()) {
+            path.truncate(n);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+bool SameFile(const char* a, const char* b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+bool IsProgram(const char* path) {
+    struct stat st {};
+    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode) && ::access(path, X_OK) == 0;
 }
 
 } // namespace
@@ -71,18 +101,20 @@ QByteArrayList LaunchArguments() {
 QByteArray ProgramFile() {
     // The kernel's own record of the file this process runs; Qt's applicationFilePath
     // passes it through UTF-8 and loses any other byte.
-    QByteArray path(256, '\0');
-    for (;;) {
-        const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-        if (n < 0) {
-            return LaunchArguments().value(0);
-        }
-        if (n < path.size()) {
-            path.truncate(n);
+    const QByteArray running = ReadLink("/proc/self/exe");
+    if (!running.isEmpty() && SameFile(running.constData(), "/proc/self/exe")) {
+        return running;
+    }
+    // The file this process runs has been replaced or removed since it started (a package
+    // upgraded in place: "/usr/bin/backtone (deleted)"); the path it was started by, as the
+    // launcher handed it to the kernel, holds the program now installed there.
+    const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+    for (const QByteArray& path : {QByteArray(started), LaunchArguments().value(0)}) {
+        if (path.contains('/') && IsProgram(path.constData())) {
             return path;
         }
-        path.resize(path.size() * 2);
     }
+    return running.isEmpty() ? LaunchArguments().value(0) : running;
 }
 
 QString StartDetached(const QByteArray& program, const QByteArrayList& arguments) {

@@ -39,7 +39,8 @@ void KeepLaunchArguments(int argc, char** argv);
 QByteArrayList LaunchArguments();
 
 // The running program's own file, as the file system names it (any bytes, not only
-// UTF-8): what a restart starts.
+// UTF-8): what a restart starts. Once that file has been replaced or removed (a package
+// upgraded in place), the path the program was started by, where a program lies there.
 QByteArray ProgramFile();
 
 // Starts program (a path, as the file system names it) with arguments as a process of its

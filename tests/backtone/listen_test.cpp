@@ -8,7 +8,10 @@
 #include "Palette.h"
 #include "Program.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -192,8 +195,18 @@ TEST_F(Window, ARestartThatCannotStartKeepsListenModeAndSaysWhy) {
     EXPECT_TRUE(form->rbListen->isChecked());
     EXPECT_FALSE(form->rbTest->isChecked());
     EXPECT_TRUE(form->pbDin->isVisible());
-    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
-    EXPECT_NE(told.find("cannot start"), std::string::npos) << told;
+    // One line of the program's own (the offscreen platform may add a note of its own).
+    const std::string own = QCoreApplication::applicationName().toStdString() + ": ";
+    EXPECT_EQ(told.find(own + "cannot start"), 0U) << told;
+    EXPECT_EQ(told.find(own, 1), std::string::npos) << told;
+    // Said in the window too, without holding it: the box closes and listen mode goes on.
+    auto* box = form->findChild<QMessageBox*>();
+    ASSERT_NE(box, nullptr) << "the failed restart is not said in the window";
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_NE(box->text().indexOf(QStringLiteral("No such file or directory")), -1)
+        << box->text().toStdString();
+    box->button(QMessageBox::Ok)->click();
+    EXPECT_FALSE(box->isVisible());
     // Listen mode goes on: keys are still played.
     Type(QChar('K'));
     EXPECT_EQ(player.plays.back(), Synthesised('K', form->dPoint_ms, form->frequency));
