@@ -13,7 +13,10 @@ QString UpperCaseEach(const QString& text) {
             upper += QString::fromUcs4(&capital, 1);
             ++i;
         } else {
-            upper += c.toUpper();
+            // Only a-z have an ASCII capital here: the dotless i and the long s would
+            // otherwise turn into the symbols I and S of a training set.
+            const QChar capital = c.toUpper();
+            upper += capital.unicode() < 0x80 && c.unicode() >= 0x80 ? c : capital;
         }
     }
     return upper;

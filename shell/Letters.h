@@ -11,7 +11,8 @@ namespace Shell {
 // text with each character in upper case, one character for one: a-z become A-Z,
 // other letters take their own single capital where they have one, and letters
 // whose capital is several characters ("ß" -> "SS", "ﬁ" -> "FI") stay as they are,
-// so that no key adds characters the user did not type.
+// so that no key adds characters the user did not type. No other letter becomes one of
+// A-Z: "ı" and "ſ" stay as they are.
 QString UpperCaseEach(const QString& text);
 
 // c with a-z as A-Z and every other character as it is: what a key counts as in an answer

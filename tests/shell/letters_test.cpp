@@ -38,6 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         LettersCase{"FinalSigma", QString::fromUtf8("\u03C2"), QString::fromUtf8("\u03A3")},
         LettersCase{"OutsideTheBmp", QString::fromUcs4(U"\U00010428a"),
                     QString::fromUcs4(U"\U00010400A")},
+        LettersCase{"DotlessIStays", QString::fromUtf8("\u0131i"), QString::fromUtf8("\u0131I")},
+        LettersCase{"LongSStays", QString::fromUtf8("\u017Fs"), QString::fromUtf8("\u017FS")},
         LettersCase{"LoneSurrogateKept", QString(QChar(0xD801)) + "a",
                     QString(QChar(0xD801)) + "A"}),
     TestCommon::ByName());
@@ -57,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LettersCase{"WordWithSharpS", QString::fromUtf8("stra\u00DFe"), "AERST"},
                       LettersCase{"UpperCasedWord", QString::fromUtf8("STRA\u00DFE"), "AERST"},
                       LettersCase{"LigatureAndX", QString::fromUtf8("\uFB01x"), "X"},
+                      LettersCase{"DotlessIAndLongS", QString::fromUtf8("\u0131\u017F"), ""},
                       LettersCase{"AccentedLetters", QString::fromUtf8("\u00E9\u00C9e"), "E"}),
     TestCommon::ByName());
 
