@@ -72,9 +72,14 @@ std::string TemporaryPrefix(const std::string& path) {
 }
 
 int RemoveLeftoverSaves(const std::string& path) {
-    const Place place = Split(path);
-    const int dirFd =
-        ::open(place.dir.empty() ? "." : place.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return RemoveLeftoverSaves(FilePlace::At(path));
+}
+
+int RemoveLeftoverSaves(const FilePlace& place) {
+    const Place split = Split(place.name);
+    // A descriptor of its own for the listing, which closes it: the place keeps its own.
+    const int dirFd = ::openat(place.DirFd(), split.dir.empty() ? "." : split.dir.c_str(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) {
         return 0;
     }
@@ -83,7 +88,7 @@ int RemoveLeftoverSaves(const std::string& path) {
         ::close(dirFd);
         return 0;
     }
-    const std::string prefix = "." + place.name + ".";
+    const std::string prefix = "." + split.name + ".";
     int removed = 0;
     while (const dirent* entry = ::readdir(listing)) {
         const pid_t pid = LeftoverPid(entry->d_name, prefix);

@@ -4,6 +4,8 @@
 // The temporary files that saves of the scratch file write, and the ones that saves cut off
 // (kill -9, a crash, a power cut) leave behind.
 
+#include "FilePlace.h"
+
 #include <string>
 
 namespace WaveBld {
@@ -19,5 +21,7 @@ inline constexpr int kTemporarySuffix = 6;
 // process. Another running instance's save, a link, a directory and any other name stay;
 // links are not followed. Returns how many files it removed.
 int RemoveLeftoverSaves(const std::string& path);
+// The same in place's directory, listed and removed through its descriptor.
+int RemoveLeftoverSaves(const FilePlace& place);
 
 } // namespace WaveBld

@@ -34,10 +34,16 @@ constexpr int kWriterNice = 10;
 // sound came 0.4 ms later at the median. Sounds handed over meanwhile replace the one waiting.
 constexpr auto kSaveDelay = std::chrono::milliseconds(20);
 
+// A save's temporary file: its name relative to the directory open as dirFd.
+struct Temporary {
+    int dirFd;
+    const char* name;
+};
+
 // The temporary file of the save under way, for RemoveSaveInFlight, which may run in a
 // signal handler: set before the file can exist, cleared once it is renamed or removed.
-std::atomic<const char*> saveInFlight{nullptr};
-static_assert(std::atomic<const char*>::is_always_lock_free);
+std::atomic<const Temporary*> saveInFlight{nullptr};
+static_assert(std::atomic<const Temporary*>::is_always_lock_free);
 
 std::string RandomSuffix() {
     static constexpr char kChars[] =
@@ -66,20 +72,25 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
     return true;
 }
 
-// Writes the image to a fresh file beside path, then renames it over path. A reader sees
-// the old file or the new one, never a part; a symbolic link at path is replaced, not
-// followed. On any failure the temporary file is removed, path is left as it was and the
-// error is returned; 0 on success.
-int ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& image) {
+// Writes the image to a fresh file beside the place's file, then renames it over that file,
+// both inside the place's directory. A reader sees the old file or the new one, never a
+// part; a symbolic link at the file's name is replaced, not followed. On any failure the
+// temporary file is removed, the file is left as it was and the error is returned; 0 on
+// success.
+int ReplaceFile(const FilePlace& place, const std::vector<std::uint8_t>& image) {
+    const int dirFd = place.DirFd();
     std::string temp;
+    Temporary inFlight{dirFd, nullptr};
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         saveInFlight.store(nullptr);
-        temp = TemporaryPrefix(path) + RandomSuffix();
-        saveInFlight.store(temp.c_str());
+        temp = TemporaryPrefix(place.name) + RandomSuffix();
+        inFlight.name = temp.c_str();
+        saveInFlight.store(&inFlight);
         // O_EXCL refuses any existing name, a planted link included. 0666: the mode a plain
         // created file gets, narrowed by the umask.
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        fd = ::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0666);
         if (fd < 0 && errno != EEXIST) {
             saveInFlight.store(nullptr);
             return errno;
@@ -93,12 +104,12 @@ int ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& image)
     if (::close(fd) != 0 && error == 0) {
         error = errno;
     }
-    if (error == 0 && ::rename(temp.c_str(), path.c_str()) == 0) {
+    if (error == 0 && ::renameat(dirFd, temp.c_str(), dirFd, place.name.c_str()) == 0) {
         saveInFlight.store(nullptr);
         return 0;
     }
     error = error != 0 ? error : errno;
-    ::unlink(temp.c_str());
+    ::unlinkat(dirFd, temp.c_str(), 0);
     saveInFlight.store(nullptr);
     return error;
 }
@@ -153,19 +164,19 @@ public:
         hurry_ = false;
     }
 
-    void SetPath(std::string path) {
+    void SetPlace(FilePlace place) {
         Finish();
         std::lock_guard lock(fileMutex_);
-        path_ = std::move(path);
+        place_ = std::move(place);
         toldUnsaved_ = false;
     }
 
     std::string Path() {
         std::lock_guard lock(fileMutex_);
-        return path_;
+        return place_.path;
     }
 
-    void SetFallback(std::function<std::string()> locate) {
+    void SetFallback(std::function<FilePlace()> locate) {
         std::lock_guard lock(fileMutex_);
         fallback_ = std::move(locate);
     }
@@ -201,9 +212,9 @@ private:
     void Write(const Clip& sound) {
         std::lock_guard lock(fileMutex_);
         const std::vector<std::uint8_t> image = EncodeWave(sound.samples, kSampleRate);
-        const int error = ReplaceFile(path_, image);
+        const int error = ReplaceFile(place_, image);
         if (error != 0 && !MoveToFallback(image, error) && !std::exchange(toldUnsaved_, true)) {
-            Say(path_, error, "the sound is kept in memory");
+            Say(place_.path, error, "the sound is kept in memory");
         }
     }
 
@@ -212,12 +223,12 @@ private:
         if (!fallback_) {
             return false;
         }
-        const std::string other = std::exchange(fallback_, nullptr)();
-        if (other.empty() || other == path_ || ReplaceFile(other, image) != 0) {
+        FilePlace other = std::exchange(fallback_, nullptr)();
+        if (other.path.empty() || other.path == place_.path || ReplaceFile(other, image) != 0) {
             return false;
         }
-        Say(path_, error, "using " + other + " instead");
-        path_ = other;
+        Say(place_.path, error, "using " + other.path + " instead");
+        place_ = std::move(other);
         return true;
     }
 
@@ -233,10 +244,10 @@ private:
     bool noThread_ = false;
     std::thread thread_;
 
-    // The file's place, held while a save writes it.
+    // The file's place, held while a save writes it; its directory stays open as long.
     std::mutex fileMutex_;
-    std::string path_ = "mem.wav";
-    std::function<std::string()> fallback_;
+    FilePlace place_ = FilePlace::At("mem.wav");
+    std::function<FilePlace()> fallback_;
     bool toldUnsaved_ = false; // the user knows that the file's place takes no file
 };
 
@@ -262,16 +273,28 @@ std::string FullPath(const std::string& path) {
 }
 
 void RemoveSaveInFlight() {
-    if (const char* temp = saveInFlight.load()) {
-        ::unlink(temp);
+    if (const Temporary* temp = saveInFlight.load()) {
+        ::unlinkat(temp->dirFd, temp->name, 0);
     }
 }
 
 void SetScratchFile(std::string path) {
-    TheScratch().SetPath(std::move(path));
+    TheScratch().SetPlace(FilePlace::At(path));
+}
+
+void SetScratchFile(FilePlace place) {
+    TheScratch().SetPlace(std::move(place));
 }
 
 void SetScratchFallback(std::function<std::string()> locate) {
+    if (locate == nullptr) {
+        TheScratch().SetFallback(nullptr);
+        return;
+    }
+    TheScratch().SetFallback([locate = std::move(locate)] { return FilePlace::At(locate()); });
+}
+
+void SetScratchFallbackPlace(std::function<FilePlace()> locate) {
     TheScratch().SetFallback(std::move(locate));
 }
 

@@ -6,6 +6,8 @@
 // about it (ScratchFile.cpp). Paths are the file system's bytes, taken from the environment
 // as they are: a directory whose name is not UTF-8 is used all the same.
 
+#include "FilePlace.h"
+
 #include <functional>
 #include <string>
 
@@ -33,11 +35,16 @@ std::string CacheScratchPlace(const std::string& program, const std::string& fil
 // directory unless a directory is given). Set once at start-up; a save still under way
 // goes to the path it was asked for.
 void SetScratchFile(std::string path);
+// The same for a place held open: every save goes into that directory, whatever its path
+// names later. ScratchFile() is the place's path.
+void SetScratchFile(FilePlace place);
 std::string ScratchFile();
 // Where the scratch file goes when its own place cannot take it (read-only, full, /proc):
 // locate() returns the new path, making its directory, or "" when there is none. Asked
 // at most once, on the writer thread; the path it gives becomes ScratchFile().
 void SetScratchFallback(std::function<std::string()> locate);
+// The same with a place held open; a place whose path is "" when there is none.
+void SetScratchFallbackPlace(std::function<FilePlace()> locate);
 
 // Waits until the scratch file holds the last sound handed to SaveWave, or has failed to.
 void FinishSaving();

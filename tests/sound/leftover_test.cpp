@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -107,6 +108,26 @@ TEST(LeftoverName, RelativeScratchFileLooksInTheWorkingDirectory) {
     EXPECT_EQ(WaveBld::RemoveLeftoverSaves("smb.wav"), 1);
     EXPECT_FALSE(fs::exists(dir.path() / name));
     fs::current_path(before);
+}
+
+// A place held open whose directory was renamed away, with another directory planted at its
+// old path: the leftovers removed are the opened directory's, through its descriptor.
+TEST(LeftoverName, APlaceHeldOpenLooksInTheDirectoryItOpened) {
+    TempDir dir;
+    const std::string cache = dir / "cache";
+    ASSERT_EQ(::mkdir(cache.c_str(), 0700), 0);
+    const int fd = ::open(cache.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const WaveBld::FilePlace place = WaveBld::FilePlace::Inside(fd, cache, "smb.wav");
+    ASSERT_EQ(::rename(cache.c_str(), (dir / "moved").c_str()), 0);
+    ASSERT_EQ(::mkdir(cache.c_str(), 0700), 0);
+    const std::string name = ".smb.wav." + std::to_string(EndedPid()) + ".Ab3xYz";
+    std::ofstream(dir / ("moved/" + name)) << "partial";
+    std::ofstream(dir / ("cache/" + name)) << "planted";
+
+    EXPECT_EQ(WaveBld::RemoveLeftoverSaves(place), 1);
+    EXPECT_FALSE(fs::exists(dir.path() / "moved" / name));
+    EXPECT_TRUE(fs::exists(dir.path() / "cache" / name));
 }
 
 } // namespace
