@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace WaveBld {
 
@@ -30,7 +31,11 @@ struct FilePlace {
     // name inside the directory open as dirFd (the place owns it from then on); dirPath is
     // how the user names that directory.
     static FilePlace Inside(int dirFd, const std::string& dirPath, const std::string& name) {
-        return {std::make_shared<const OpenDir>(dirFd), name, dirPath + "/" + name};
+        return Inside(std::make_shared<const OpenDir>(dirFd), dirPath, name);
+    }
+    static FilePlace Inside(std::shared_ptr<const OpenDir> dir, const std::string& dirPath,
+                            const std::string& name) {
+        return {std::move(dir), name, dirPath + "/" + name};
     }
     // path as it is: relative to the working directory of the moment, unless absolute.
     static FilePlace At(const std::string& path) { return {nullptr, path, path}; }

@@ -15,7 +15,9 @@ namespace WaveBld {
 
 // Sets up the scratch file for this start of program: its place (ScratchPlace), the
 // temporary files that earlier saves cut off there removed, and the cache directory
-// (CacheScratchPlace) as the place it moves to when its own takes no file.
+// (CacheScratchPlace) as the place it moves to when its own takes no file. The cache
+// directory is kept open from its checks on, and every save goes into it through that
+// descriptor, whoever renames its parents meanwhile.
 void UseScratchFile(const std::string& program, const std::string& fileName, bool fromDesktop);
 
 // The scratch file path for this start of program. From a terminal: fileName ("mem.wav"),
@@ -28,7 +30,10 @@ std::string ScratchPlace(const std::string& program, const std::string& fileName
 // mode 0700; "" when it cannot be had. The directory is $XDG_CACHE_HOME/<program> (made with
 // any missing parents: the user named it), or $HOME/.cache/<program> when XDG_CACHE_HOME is
 // unset or not absolute; only .cache and <program> are ever made inside the home, and
-// nothing at all without an absolute HOME.
+// nothing at all without an absolute HOME. <program> itself must be a directory of this
+// process's (effective) user, not a link to one: a link there is never followed, another
+// user's directory never used, and the user's own one open to others is narrowed to 0700.
+// The parents may be links.
 std::string CacheScratchPlace(const std::string& program, const std::string& fileName);
 
 // Path of this program's scratch file ("mem.wav" or "smb.wav", relative to the working
