@@ -73,8 +73,8 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
 }
 
 // Writes the image to a fresh file beside the place's file, then renames it over that file,
-// both inside the place's directory. A reader sees the old file or the new one, never a
-// part; a symbolic link at the file's name is replaced, not followed. On any failure the
+// both inside the place's directory. A reader sees the old file or the new one, whole; a
+// symbolic link at the file's name is replaced, not followed. On any failure the
 // temporary file is removed, the file is left as it was and the error is returned; 0 on
 // success.
 int ReplaceFile(const FilePlace& place, const std::vector<std::uint8_t>& image) {
