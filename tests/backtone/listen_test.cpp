@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -242,6 +243,8 @@ TEST_F(Window, ARestartStartsTheProgramFileByItsOwnBytes) {
     std::ifstream started(report.toStdString());
     const std::string lines((std::istreambuf_iterator<char>(started)), {});
     EXPECT_EQ(lines, program.toStdString() + "\n--desktop\n\xe9t\xe9\n");
+    // QTemporaryDir removes only the names it can decode.
+    std::filesystem::remove_all(bin.toStdString());
 }
 
 TEST_F(Window, ArrowKeyOntoListenCountsAsAClick) {

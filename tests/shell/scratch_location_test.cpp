@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <system_error>
 
 #include <cstdint>
 #include <cstdlib>
@@ -69,6 +71,9 @@ protected:
         }
     }
     void TearDown() override {
+        // QTemporaryDir removes only the names it can decode; the cases make others too.
+        std::error_code ignored;
+        std::filesystem::remove_all(QFile::encodeName(tmp_.path()).toStdString(), ignored);
         for (const auto& [var, value] : saved_) {
             if (value) {
                 setenv(var, value->c_str(), 1);
