@@ -4,7 +4,9 @@
 // ratio, with the load average; the user time alone too, which the file system's noise
 // does not reach. An answer that costs more as the answer log grows shows as
 // a ratio well above 1. Built once per window; every tenth answer is wrong, so the log
-// holds all its colours. Usage: answers_<window> [ANSWERS]  (default 10000, at least 2000)
+// holds all its colours. With --reader, accessibility is active, as with a screen reader
+// running, and after each answer the answer log is asked what an AT-SPI client asks of it.
+// Usage: answers_<window> [ANSWERS] [--reader]  (default 10000, at least 2000)
 
 #include "mainForm.h"
 
@@ -13,6 +15,7 @@
 #include "ScratchFile.h"
 #include "Wave.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,6 +24,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -86,28 +90,49 @@ void Answer(mainForm& form, bool wrong) {
 #endif
 }
 
+// What a screen reader asks of the log after an answer, through the log box's own
+// interface: the length of the text, the answer's text (from the length before it), the
+// caret and its line, the last character, its line, colour run and box, the selection.
+void Read(QAccessibleTextInterface* log, int before) {
+    const int count = log->characterCount();
+    int start = 0;
+    int end = 0;
+    log->text(before, count);
+    const int caret = log->cursorPosition();
+    log->textAtOffset(caret, QAccessible::LineBoundary, &start, &end);
+    log->text(count - 1, count);
+    log->textAtOffset(count - 1, QAccessible::LineBoundary, &start, &end);
+    log->attributes(count - 1, &start, &end);
+    log->characterRect(count - 1);
+    log->selectionCount();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    const int answers = argc > 1 ? std::atoi(argv[1]) : kDefaultAnswers;
+    const bool reader = argc > 1 && std::strcmp(argv[argc - 1], "--reader") == 0;
+    const int counted = reader ? argc - 1 : argc;
+    const int answers = counted > 1 ? std::atoi(argv[1]) : kDefaultAnswers;
     if (answers < 2 * kBatch) {
-        std::fprintf(stderr, "usage: %s [ANSWERS]  (at least %d)\n", argv[0], 2 * kBatch);
+        std::fprintf(stderr, "usage: %s [ANSWERS] [--reader]  (at least %d answers)\n", argv[0],
+                     2 * kBatch);
         return 2;
     }
     QApplication app(argc, argv);
+    QAccessible::setActive(reader);
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary directory\n");
         return 1;
     }
 #if defined(ANSWERS_HOLDTONE)
-    const char* const window = "holdtone";
+    const char* const window = reader ? "holdtone, screen reader" : "holdtone";
     WaveBld::SetScratchFile(dir.filePath(QStringLiteral("mem.wav")).toStdString());
 #else
-    const char* const window = "backtone";
+    const char* const window = reader ? "backtone, screen reader" : "backtone";
     WaveBld::SetScratchFile(dir.filePath(QStringLiteral("smb.wav")).toStdString());
 #endif
     Silent silent;
@@ -124,12 +149,21 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: the exercise did not start\n", window);
             return 1;
         }
+        QAccessibleInterface* log = QAccessible::queryAccessibleInterface(form.ctrRichTextBox);
+        if (!log || !log->textInterface()) {
+            std::fprintf(stderr, "%s: the answer log has no text interface\n", window);
+            return 1;
+        }
         Cpu first; // the first thousand answers
         Cpu last;  // the last thousand
         Cpu mark = CpuNow();
         for (int i = 1; i <= answers; ++i) {
+            const int before = reader ? log->textInterface()->characterCount() : 0;
             Answer(form, i % kWrongEvery == 0);
             QCoreApplication::processEvents(); // paints, as between real answers
+            if (reader) {
+                Read(log->textInterface(), before);
+            }
             if (i % kBatch == 0) {
                 const Cpu now = CpuNow();
                 last = now - mark;
