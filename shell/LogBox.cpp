@@ -44,19 +44,19 @@ public:
     }
 
     QString text(QAccessible::Text type) const override {
-        return type == QAccessible::Value ? WrittenText(Log()) : QAccessibleWidget::text(type);
+        return type == QAccessible::Value ? Written().Text() : QAccessibleWidget::text(type);
     }
 
     // Text
 
     QString text(int start, int end) const override {
-        return WrittenText(Log()).mid(start, end - start);
+        return Written().Text().mid(start, end - start);
     }
 
-    int characterCount() const override { return WrittenText(Log()).size(); }
+    int characterCount() const override { return static_cast<int>(Written().Text().size()); }
 
     int cursorPosition() const override {
-        return WrittenOffset(Log(), Box()->textCursor().position());
+        return Written().WrittenOffset(Box()->textCursor().position());
     }
 
     void setCursorPosition(int offset) override {
@@ -71,8 +71,8 @@ public:
         *start = *end = 0;
         const QTextCursor cursor = Box()->textCursor();
         if (index == 0 && cursor.hasSelection()) {
-            *start = WrittenOffset(Log(), cursor.selectionStart());
-            *end = WrittenOffset(Log(), cursor.selectionEnd());
+            *start = Written().WrittenOffset(cursor.selectionStart());
+            *end = Written().WrittenOffset(cursor.selectionEnd());
         }
     }
 
@@ -111,8 +111,8 @@ public:
         const int first = block.position() + (line.isValid() ? line.textStart() : 0);
         const int last =
             line.isValid() ? first + line.textLength() : block.position() + block.length() - 1;
-        *start = WrittenOffset(Log(), first);
-        *end = WrittenOffset(Log(), last);
+        *start = Written().WrittenOffset(first);
+        *end = Written().WrittenOffset(last);
         return text(*start, *end);
     }
 
@@ -170,7 +170,7 @@ public:
     int offsetAtPoint(const QPoint& point) const override {
         const QPointF inDocument = Box()->viewport()->mapFromGlobal(point) + Scrolled();
         const int position = Log()->documentLayout()->hitTest(inDocument, Qt::ExactHit);
-        return position < 0 ? -1 : WrittenOffset(Log(), position);
+        return position < 0 ? -1 : Written().WrittenOffset(position);
     }
 
     void scrollToSubstring(int start, int end) override {
@@ -215,8 +215,8 @@ public:
                 break;
             }
         }
-        *start = WrittenOffset(Log(), first);
-        *end = WrittenOffset(Log(), last);
+        *start = Written().WrittenOffset(first);
+        *end = Written().WrittenOffset(last);
         const QTextCharFormat format = Format(position);
         const QFont font = format.font();
         QString result = QStringLiteral("font-family:\"%1\";").arg(font.family());
@@ -239,8 +239,9 @@ public:
 private:
     LogBox* Box() const { return static_cast<LogBox*>(widget()); }
     QTextDocument* Log() const { return Box()->document(); }
+    const LogText& Written() const { return LogText::Of(Log()); }
     int Position(int offset) const {
-        return std::clamp(DocumentPosition(Log(), offset), 0, Log()->characterCount() - 1);
+        return std::clamp(Written().DocumentPosition(offset), 0, Log()->characterCount() - 1);
     }
     QPointF Scrolled() const {
         return {static_cast<qreal>(Box()->horizontalScrollBar()->value()),
@@ -273,6 +274,7 @@ LogBox::LogBox(QWidget* parent) : QTextEdit(parent) {
         return true;
     }();
     Q_UNUSED(installed);
+    LogText::Of(document()); // kept from the first answer on
 }
 
 QMimeData* LogBox::createMimeDataFromSelection() const {
@@ -285,9 +287,10 @@ QMimeData* LogBox::createMimeDataFromSelection() const {
     QTextCursor(&written).insertFragment(selected.selection());
     Rejoin(&written);
     data->setHtml(written.toHtml());
-    const int start = WrittenOffset(document(), selected.selectionStart());
-    const int end = WrittenOffset(document(), selected.selectionEnd());
-    data->setText(WrittenText(document()).mid(start, end - start));
+    const LogText& text = LogText::Of(document());
+    const int start = text.WrittenOffset(selected.selectionStart());
+    const int end = text.WrittenOffset(selected.selectionEnd());
+    data->setText(text.Text().mid(start, end - start));
     return data;
 }
 
