@@ -3,7 +3,8 @@
 
 // The box that shows an answer log. Its document holds a paragraph break wherever a line
 // wraps (AnswerLog.h); wherever text leaves the box (copied, dragged, read by a screen
-// reader) it is the text as written, without those breaks.
+// reader) it is the text as written, without those breaks, kept beside the document
+// (LogText.h).
 
 #include <QTextEdit>
 
