@@ -3,7 +3,7 @@
 
 // The answer log's text as it was written. The log puts a paragraph break in wherever a
 // line wraps (AnswerLog.h), so that an answer lays out one short paragraph; those breaks
-// are the log's own and never part of its text. The text is kept beside the document, with
+// are the log's own and never in its text. The text is kept beside the document, with
 // where the breaks went, so that reading it or carrying a position between the document
 // and the text costs the same however long the log.
 
