@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <iterator>
 #include <unistd.h>
@@ -19,6 +20,13 @@ namespace Shell {
 namespace {
 
 constexpr int kCloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// From the first signal to the end of the process, whatever holds the close up: an event
+// loop that does not come back, a window, player or writer that does not finish. A healthy
+// close, the last save and the player's stream included, ends some 50 ms after SIGTERM
+// under Xvfb: 2 s leaves a loaded machine or a slow disk forty times that, and is still a
+// moment for a learner who pressed Ctrl+C or a desktop that logs out.
+constexpr unsigned kCloseDeadline_s = 2; // s
 
 // Written only by the handler (and reset by a new CloseOnSignals): the first signal
 // received, 0 while none came.
@@ -39,6 +47,61 @@ void EndNow(int signal) {
     ::raise(signal);
 }
 
+// The signal's name as the line about it says it.
+const char* Name(int signal) {
+    switch (signal) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    }
+    return "the signal";
+}
+
+// Async-signal-safe only.
+void Say(const char* text) {
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text, std::strlen(text));
+}
+
+// Async-signal-safe only.
+void SayNumber(unsigned n) {
+    char digits[16];
+    char* first = std::end(digits);
+    *--first = '\0';
+    do {
+        *--first = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    Say(first);
+}
+
+// The close deadline is up. Async-signal-safe only: runs on whichever thread the kernel
+// picks, while the others may be stuck anywhere.
+void OnDeadline(int) {
+    const int signal = received != 0 ? received : SIGTERM;
+    Say(program_invocation_short_name);
+    Say(": not closed ");
+    SayNumber(kCloseDeadline_s);
+    Say(" s after ");
+    Say(Name(signal));
+    Say("; ended at once\n");
+    WaveBld::RemoveSaveInFlight();
+    EndNow(signal);
+}
+
+// Ends the process by the first signal kCloseDeadline_s from now, unless it ends first.
+// The timer is the kernel's own (no thread needed) and stays set to the end; its signal is
+// caught before it is set, so the process never ends by SIGALRM. Async-signal-safe only.
+void ArmCloseDeadline() {
+    struct sigaction handler {};
+    handler.sa_handler = OnDeadline;
+    sigfillset(&handler.sa_mask);
+    ::sigaction(SIGALRM, &handler, nullptr);
+    ::alarm(kCloseDeadline_s);
+}
+
 // Async-signal-safe only.
 void OnSignal(int signal) {
     const int savedErrno = errno;
@@ -49,6 +112,7 @@ void OnSignal(int signal) {
         return;
     }
     received = signal;
+    ArmCloseDeadline();
     const char byte = 1;
     // Non-blocking: a full pipe already holds a wake-up.
     [[maybe_unused]] const ssize_t written = ::write(pipeWrite, &byte, 1);

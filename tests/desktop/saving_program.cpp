@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A program on the trainers' own entry whose window saves one sound as soon as the event
 // loop runs and says on standard output when it is closed: what the signal tests run
-// under the signal_in_save preload.
+// under the signal_in_save preload. With --hold, once the save is whole it says "held" and
+// holds the event loop for good, as a window stuck in a call that never returns would.
 
 #include "Program.h"
 #include "Wave.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +28,14 @@ public:
             WaveBld::Wave().SaveWave(std::move(sound));
             std::printf("saved\n");
             std::fflush(stdout);
+            if (QCoreApplication::arguments().contains(QStringLiteral("--hold"))) {
+                WaveBld::FinishSaving();
+                std::printf("held\n");
+                std::fflush(stdout);
+                for (;;) {
+                    ::pause();
+                }
+            }
         });
     }
 

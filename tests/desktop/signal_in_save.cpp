@@ -2,7 +2,8 @@
 // Loaded with LD_PRELOAD: raises the signals listed in SIGNAL_IN_SAVE ("15" or "15,15")
 // inside the first write to the temporary file of a save (".smb.wav.XXXXXX" and alike), so
 // they land, every run, after that file exists and before it is renamed. raise() delivers
-// each one to this thread before it returns.
+// each one to this thread before it returns. With SIGNAL_IN_SAVE_HOLD set, that write then
+// never returns: a save stuck on its disk.
 
 #include <cerrno>
 #include <csignal>
@@ -52,6 +53,9 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
         raised = true;
         const int savedErrno = errno;
         RaiseListed(list);
+        while (std::getenv("SIGNAL_IN_SAVE_HOLD") != nullptr) {
+            ::pause();
+        }
         errno = savedErrno;
     }
     return real(fd, bytes, count);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM, SIGINT and SIGHUP: the trainers close as their window would and end by the
-// signal; a save that the signal interrupts leaves no temporary file behind.
+// signal; a save that the signal interrupts leaves no temporary file behind. A program whose
+// event loop or close is stuck ends by the signal all the same, 2 s after it.
 
 #include "Cases.h"
 
@@ -32,6 +33,11 @@ using namespace std::chrono_literals;
 
 constexpr auto kDeadline = 30s;            // for start-up and the close, on a loaded machine
 constexpr int kWholeFile = 44 + 2 * 44100; // bytes: what saving_program saves
+// The programs' close deadline (shell/Signals.cpp) and what a loaded machine may add to it.
+constexpr auto kCloseDeadline = 2s;
+constexpr auto kEndMargin = 5s;
+// What a program says when the close deadline ended it.
+constexpr char kDeadlineLine[] = "; ended at once\n";
 
 struct Case {
     const char* name;
@@ -43,7 +49,17 @@ struct Case {
     // Whether the window's close ran (saving_program says so): yes, no, or either.
     enum class Closed { No, Yes, Either } closed;
     bool whole; // smb.wav is there, whole
+    // How the program is held up: not, its event loop once its save is whole (the signal
+    // is sent once it says so), or the save's write on the writer thread.
+    enum class Held { No, Loop, Save } held = Held::No;
 };
+
+// Whether file holds text.
+bool Holds(const std::string& file, const std::string& text) {
+    std::ifstream in(file);
+    const std::string all((std::istreambuf_iterator<char>(in)), {});
+    return all.find(text) != std::string::npos;
+}
 
 // Entries of dir other than . and ..
 std::vector<std::string> Entries(const std::string& dir) {
@@ -128,6 +144,9 @@ std::vector<std::string> ChildEnvironment(char** base, const Case& c) {
         const std::string asan = Value(env, "ASAN_OPTIONS");
         Set(env, "ASAN_OPTIONS", asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0");
     }
+    if (c.held == Case::Held::Save) {
+        Set(env, "SIGNAL_IN_SAVE_HOLD", "1");
+    }
     return env;
 }
 
@@ -140,6 +159,7 @@ TEST_P(SignalTest, ClosesAndEndsByTheSignal) {
     ASSERT_TRUE(tmp.isValid() && logs.isValid());
     const std::string dir = tmp.path().toStdString();
     const std::string out = logs.filePath("stdout").toStdString();
+    const std::string err = logs.filePath("stderr").toStdString();
 
     std::vector<std::string> env = ChildEnvironment(environ, c);
     std::vector<char*> envp;
@@ -153,9 +173,12 @@ TEST_P(SignalTest, ClosesAndEndsByTheSignal) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     std::string program = c.program;
-    char* argv[] = {program.data(), nullptr};
+    std::string hold = "--hold";
+    char* argv[] = {program.data(), c.held == Case::Held::Loop ? hold.data() : nullptr, nullptr};
     pid_t pid = 0;
     ASSERT_EQ(::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -166,8 +189,14 @@ TEST_P(SignalTest, ClosesAndEndsByTheSignal) {
             std::this_thread::sleep_for(10ms);
         }
         EXPECT_TRUE(Catches(pid, c.signal)) << "no handler for signal " << c.signal;
+        while (c.held == Case::Held::Loop && !Holds(out, "held\n") &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_TRUE(c.held != Case::Held::Loop || Holds(out, "held\n")) << "never held";
         ::kill(pid, c.signal);
     }
+    const auto sent = std::chrono::steady_clock::now();
     const std::optional<int> status = WaitEnd(pid);
     if (!status) {
         ::kill(pid, SIGKILL);
@@ -175,6 +204,11 @@ TEST_P(SignalTest, ClosesAndEndsByTheSignal) {
         FAIL() << "still running after the signal";
     }
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << "wait status " << *status;
+    // A close that was not held up ends by itself; one that was, by the deadline.
+    EXPECT_EQ(Holds(err, kDeadlineLine), c.held != Case::Held::No);
+    if (c.held == Case::Held::Loop) {
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, kCloseDeadline + kEndMargin);
+    }
 
     std::ifstream said(out);
     const std::string told((std::istreambuf_iterator<char>(said)), {});
@@ -202,6 +236,14 @@ const Case kCases[] = {
     // A second signal before the save ends ends the program on the spot, the save with it;
     // the save runs on its own thread, so the window may have closed between the two.
     {"second_sigterm_in_a_save", SAVING_PROGRAM, SIGTERM, "15,15", Case::Closed::Either, false},
+    // An event loop that never comes back: the deadline ends the program by the signal, and
+    // the save it finished before stays.
+    {"sigterm_held_loop", SAVING_PROGRAM, SIGTERM, "", Case::Closed::No, true, Case::Held::Loop},
+    {"sigint_held_loop", SAVING_PROGRAM, SIGINT, "", Case::Closed::No, true, Case::Held::Loop},
+    {"sighup_held_loop", SAVING_PROGRAM, SIGHUP, "", Case::Closed::No, true, Case::Held::Loop},
+    // The window closes, but the save never finishes: the deadline removes its temporary file.
+    {"sigterm_in_a_stuck_save", SAVING_PROGRAM, SIGTERM, "15", Case::Closed::Yes, false,
+     Case::Held::Save},
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(kCases), TestCommon::ByName());
