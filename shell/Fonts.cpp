@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Fonts.h"
 
+#include "Threads.h"
+
 #include <QStringList>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fontconfig/fontconfig.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace Shell {
 
@@ -52,7 +55,10 @@ QFont MakeFont(Face face, double points, bool bold) {
 // Without a thread the window reads the configuration itself, a little later: said once.
 FontWarmUp::FontWarmUp() {
     try {
-        reader_ = std::thread([] { FcInit(); });
+        reader_ = std::thread([this] {
+            tid_ = ::gettid();
+            FcInit();
+        });
     } catch (const std::system_error& e) {
         std::fprintf(stderr, "%s: no font warm-up: cannot start a thread (%s)\n",
                      program_invocation_short_name, std::strerror(e.code().value()));
@@ -66,6 +72,8 @@ FontWarmUp::~FontWarmUp() {
 void FontWarmUp::Wait() {
     if (reader_.joinable()) {
         reader_.join();
+        // Its room goes to the window's threads, which start next.
+        AwaitThreadGone(tid_);
     }
 }
 

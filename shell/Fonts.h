@@ -4,6 +4,7 @@
 // The font faces the windows are drawn with, with Debian fallbacks.
 
 #include <QFont>
+#include <sys/types.h>
 #include <thread>
 
 namespace Shell {
@@ -19,7 +20,8 @@ QFont MakeFont(Face face, double points, bool bold = false);
 // Reads the system's font configuration on a helper thread while the application connects
 // to the display. Reading it (some fifty XML files) is the largest single cost of building
 // the first window; done here it overlaps the display connection instead of following it.
-// Wait() before the first window is built, so the window does not read it a second time.
+// Wait() before the first window is built, so the window does not read it a second time;
+// once it returns, the helper thread is gone.
 class FontWarmUp {
 public:
     FontWarmUp();
@@ -31,6 +33,7 @@ public:
 
 private:
     std::thread reader_;
+    pid_t tid_ = 0; // the helper's, written by it before it reads
 };
 
 } // namespace Shell

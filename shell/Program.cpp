@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Program.h"
 
-#include "Playback.h"
 #include "ScratchFile.h"
 
 #include <QCoreApplication>
@@ -76,7 +75,6 @@ void PrepareApplication(QApplication& app, const ProgramInfo& info) {
     app.setWindowIcon(ProgramIcon(info));
     WaveBld::UseScratchFile(info.name.toStdString(), info.scratchFile.toStdString(),
                             StartedFromDesktop(app.arguments()));
-    WaveBld::ConnectPlayer();
 }
 
 void KeepLaunchArguments(int argc, char** argv) {

@@ -5,9 +5,11 @@
 
 #include "Fonts.h"
 #include "KeyInput.h"
+#include "Playback.h"
 #include "ProgramInfo.h"
 #include "ScratchFile.h"
 #include "Signals.h"
+#include "Threads.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -28,7 +30,7 @@ inline const QString kDesktopFlag = QStringLiteral("--desktop");
 bool StartedFromDesktop(const QStringList& arguments);
 
 // Sets up the application (name, icon) and the scratch file location before
-// any window exists.
+// any window exists; the player is connected on its own (WaveBld::ConnectPlayer).
 void PrepareApplication(QApplication& app, const ProgramInfo& info);
 
 // Keeps the command line as the program was started with it, before QApplication
@@ -47,7 +49,8 @@ QByteArray ProgramFile();
 // own that outlives this one. Returns "" when it runs, else why it could not start.
 QString StartDetached(const QByteArray& program, const QByteArrayList& arguments);
 
-// Creates the main window, shows it, runs the event loop; returns 0 after a normal close.
+// Creates the main window, shows it, runs the event loop; returns 0 after a normal close,
+// 1 when the threads the window needs cannot be had (said in one line, see Threads.h).
 // SIGTERM, SIGINT and SIGHUP close the window the same way, and the process then ends by
 // that signal (see CloseOnSignals). beforeShow, when given, sees the built window just
 // before it is shown (the start-up bench watches for its first paint there).
@@ -55,12 +58,18 @@ template <class MainForm>
 int RunProgram(int argc, char** argv, const ProgramInfo& info,
                const std::function<void(QWidget&)>& beforeShow = {}) {
     KeepLaunchArguments(argc, argv);
+    if (!WindowThreadsFit()) {
+        return 1;
+    }
     {
         FontWarmUp fonts;
         QApplication app(argc, argv);
         CloseOnSignals closer;
         PrepareApplication(app, info);
         fonts.Wait();
+        // The window's threads before the player's, which can do without theirs.
+        StartWindowThreads();
+        WaveBld::ConnectPlayer();
         auto window = std::make_unique<MainForm>();
         if (beforeShow) {
             beforeShow(*window);
