@@ -22,7 +22,8 @@ void SetTiming(Sound& s, double dPoint_ms, bool singleForm) {
     s.rampStep = s.amplitude / s.nRamp;
     s.nWordGap = 6 * s.nPoint;
     s.nSymbGap = 2 * s.nPoint;
-    // The peak becomes a whole number of ramp steps, so the fall ends exactly at zero.
+    // The peak becomes a whole number of ramp steps (32736 for a 1 or 2 ms ramp), so the
+    // fall steps down from it evenly to one step, the rise mirrored, before the silence.
     s.amplitude = static_cast<std::int16_t>(s.rampStep * (s.amplitude / s.rampStep));
 }
 
