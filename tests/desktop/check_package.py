@@ -10,8 +10,9 @@ install BUILD_DIR PROGRAM...: installs into a temporary prefix and checks each
     binary with --desktop), AppStream metainfo (appstreamcli validate --no-net) and
     hicolor icons (PNG of the folder's size).
 deb BUILD_DIR PROGRAM...: builds the Debian package with CPack and checks its
-    Depends field, that it holds the same files under /usr, the copyright file
-    and changelog, and that each program's manual page reads without a warning.
+    Depends field (Qt's public ABI only: no binary needs a private Qt symbol), that it
+    holds the same files under /usr, the copyright file and changelog, and that each
+    program's manual page reads without a warning.
 lintian BUILD_DIR PROGRAM...: builds the Debian package and runs lintian on it;
     fails on any error or warning and prints the remaining notes.
 """
@@ -29,11 +30,14 @@ from check_libraries import search_paths, unsafe
 SKIP = 77
 ICON_SIZES = (256, 48)
 COPYRIGHT_FORMAT = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
-# Each entry: the names one dependency may go by. The binaries use Qt's private GUI part, so
-# they need the very Qt release they were built with: qt6-base-abi on Debian 12,
-# qt6-base-private-abi on Debian 13.
+# Each entry: the names one dependency may go by.
 DEPENDS = (("libqt6widgets6",), ("libqt6gui6",), ("libqt6core6",), ("libpulse0",), ("libasound2",),
-           ("qt6-base-abi", "qt6-base-private-abi"), ("fonts-liberation2",), ("fonts-dejavu-core",))
+           ("fonts-liberation2",), ("fonts-dejavu-core",))
+# A binary that uses Qt's private API needs a symbol version named with PRIVATE_QT_SYMBOLS,
+# and dpkg-shlibdeps then pins the package to the very Qt build with one of PRIVATE_QT
+# (Debian 12, Debian 13): every Qt update of the distribution would need a rebuild.
+PRIVATE_QT = ("qt6-base-abi", "qt6-base-private-abi")
+PRIVATE_QT_SYMBOLS = "_PRIVATE_API"
 # Without Qt's Wayland platform a Wayland session falls back to Xwayland, with a warning.
 RECOMMENDS = ("qt6-wayland",)
 
@@ -144,7 +148,7 @@ def check_install(build, programs):
 
 
 def check_deb(build, programs):
-    need("cpack", "dpkg-deb", "man")
+    need("cpack", "dpkg-deb", "man", "readelf")
     with tempfile.TemporaryDirectory() as out:
         deb = build_deb(build, os.path.join(out, "deb"))
         depends = run(["dpkg-deb", "-f", deb, "Depends"])
@@ -153,6 +157,8 @@ def check_deb(build, programs):
             # Debian 13 renamed some libraries for the 64-bit time_t change (libqt6core6t64).
             assert any(p in names or p + "t64" in names for p in pkgs), \
                 f"Depends lacks {' or '.join(pkgs)}: {depends}"
+        pinned = [p for p in PRIVATE_QT if p in names]
+        assert not pinned, f"Depends pins the Qt build ({', '.join(pinned)}): {depends}"
         recommends = run(["dpkg-deb", "-f", deb, "Recommends"])
         for pkg in RECOMMENDS:
             assert pkg in [r.strip().split()[0] for r in recommends.split(",") if r.strip()], \
@@ -170,7 +176,10 @@ def check_deb(build, programs):
         assert first == COPYRIGHT_FORMAT, f"copyright starts with {first!r}"
         for program in programs:
             check_manual(os.path.join(root, f"usr/share/man/man6/{program}.6.gz"))
-        print(f"{os.path.basename(deb)}: Depends {depends.strip()}")
+            versions = run(["readelf", "--version-info", "--wide", os.path.join(root, f"usr/bin/{program}")])
+            private = sorted({w for w in versions.split() if PRIVATE_QT_SYMBOLS in w})
+            assert not private, f"usr/bin/{program} needs Qt's private API: {', '.join(private)}"
+        print(f"{os.path.basename(deb)}: Depends {depends.strip()}; Qt's public API only")
 
 
 def check_lintian(build, programs):
