@@ -261,7 +261,6 @@ void mainForm::InitializeComponent() {
     }
 
     Shell::LinkCaption(lblWpm, wpmComboBox, QStringLiteral("Speed, words per minute"));
-    Shell::PickTypedItem(wpmComboBox);
     Shell::LinkCaption(lblHz, hzComboBox, QStringLiteral("Tone pitch"));
     Shell::LinkCaption(lblCT, timerComboBox, QStringLiteral("Time limit"));
     Shell::LinkCaption(lblTest, rbTest);

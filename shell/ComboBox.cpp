@@ -14,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
@@ -172,51 +171,6 @@ private:
     ItemTextKeeper* keeper_;
 };
 
-// The Enter that ends typing into a box whose typed pick has already moved the focus on:
-// it belongs to the box, which has taken the item, not to the control that now has the
-// focus (an answer box would take it as a key of its own). Only the first key press after
-// the pick is looked at; the filter goes with it, or with the focus.
-class TypingEnd : public QObject {
-public:
-    explicit TypingEnd(QWidget* focused) : QObject(focused) {
-        setObjectName(kName);
-        focused->installEventFilter(this);
-    }
-
-    // Whether w is watched already: a second filter would take a second Enter.
-    static bool Watches(const QWidget* w) {
-        return w->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly) != nullptr;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // A list opening over the control (the box's own suggestions) leaves the focus
-        // there in all but name.
-        if (event->type() == QEvent::FocusOut &&
-            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-            Finish(watched);
-            return false;
-        }
-        if (event->type() != QEvent::KeyPress) {
-            return false;
-        }
-        Finish(watched);
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        return key == Qt::Key_Return || key == Qt::Key_Enter;
-    }
-
-private:
-    static constexpr QLatin1StringView kName{"typing end"};
-
-    // Lets go at once, so the very next key (sent before the event loop runs again) is the
-    // control's, and a later pick can watch the control anew.
-    void Finish(QObject* watched) {
-        watched->removeEventFilter(this);
-        setParent(nullptr);
-        deleteLater();
-    }
-};
-
 } // namespace
 
 void SetUpComboBox(QComboBox* box, const QStringList& items, int selected, const QRect& place,
@@ -245,37 +199,6 @@ void SetUpComboBox(QComboBox* box, const QStringList& items, int selected, const
 void MenuColours(QComboBox* box) {
     SetTextColour(box, Black, false); // greyed while disabled, like the other boxes
     SetBaseColour(box, Menu);
-}
-
-void PickTypedItem(QComboBox* box) {
-    QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box, [box](const QString& typed) {
-        int named = -1;
-        int starting = 0;
-        for (int i = 0; i < box->count(); ++i) {
-            const QString item = box->itemText(i);
-            if (item.startsWith(typed)) {
-                ++starting;
-                named = item == typed ? i : named;
-            }
-        }
-        if (named < 0 || starting != 1 || named == box->currentIndex()) {
-            return;
-        }
-        box->setCurrentIndex(named);
-        // The selection's handler may have put the focus elsewhere while the learner is
-        // still typing: the Enter that ends the typing must not reach that control.
-        QWidget* focused = QApplication::focusWidget();
-        if (focused && focused != box && !box->isAncestorOf(focused) &&
-            !TypingEnd::Watches(focused)) {
-            new TypingEnd(focused); // owned by focused
-        }
-        // The list has nothing more to offer; left open, it would take the keys meant
-        // for wherever the selection's handler puts the focus. It is closed once the
-        // box has finished with the key, which reopens it.
-        if (QCompleter* completer = box->completer()) {
-            QTimer::singleShot(0, completer, [completer] { completer->popup()->hide(); });
-        }
-    });
 }
 
 } // namespace Shell

@@ -15,8 +15,9 @@ namespace Shell {
 enum class Completion { None, Suggest };
 
 // An editable combo box whose list never changes and whose drop-down list is
-// kDropDownHeight px high. Only the selection sets a value; the box shows no text that
-// is not an item once the user is done with it:
+// kDropDownHeight px high. Only the selection sets a value, and typing alone selects
+// nothing ("12" on the way to "123" is no speed); the box shows no text that is not an
+// item once the user is done with it:
 // - Enter (or keypad Enter) and leaving the box take the item the typed text names in
 //   full; any other text gives way to the selected item's text again (or, while
 //   nothing is selected, to the text the box showed when it got the focus).
@@ -29,13 +30,5 @@ void SetUpComboBox(QComboBox* box, const QStringList& items, int selected, const
 // Black text on the system's menu colour, as the speed and tone boxes show; greyed text
 // while the box is disabled.
 void MenuColours(QComboBox* box);
-
-// Typing picks the item the typed text names in full at once: the only item that
-// starts with it and equals it ("20" among "10" to "70"), as picking it from the list
-// would. Typing that names no item, or one a longer item still starts with, changes
-// nothing.
-// When the pick's handler puts the focus elsewhere, the Enter that ends the typing (the
-// very next key) is still the box's: the control with the focus never sees it.
-void PickTypedItem(QComboBox* box);
 
 } // namespace Shell

@@ -13,6 +13,7 @@
 namespace BacktoneTest {
 namespace {
 
+using TestCommon::Press;
 using TestCommon::SpokenName;
 
 class Access : public Window {
@@ -88,21 +89,21 @@ TEST_F(Access, ArrowKeyBackOntoTrainingLeavesListenMode) {
     EXPECT_EQ(restarts, 1);
 }
 
-TEST_F(Access, TypedSpeedReturnsTheFocusToTheAnswerBox) {
+TEST_F(Access, TypedSpeedIsTakenWhenTheTypingEnds) {
     StartWith(QStringLiteral("ABC"));
     Type(QChar(Playing()));
     form->wpmComboBox->setFocus();
-    QWidget* typed = QApplication::focusWidget();
     form->wpmComboBox->lineEdit()->selectAll();
-    QTest::keyClick(typed, Qt::Key_2);
-    EXPECT_DOUBLE_EQ(form->dPoint_ms, 80.0) << "\"2\" names no speed yet";
+    Press(Qt::Key_2);
+    Press(Qt::Key_0);
+    EXPECT_DOUBLE_EQ(form->dPoint_ms, 80.0) << "\"20\" is taken only once the typing ends";
     EXPECT_EQ(Focused(), form->wpmComboBox);
-    QTest::keyClick(typed, Qt::Key_0);
+    Press(Qt::Key_Tab);
     EXPECT_EQ(form->wpmComboBox->currentText(), QStringLiteral("20"));
     EXPECT_DOUBLE_EQ(form->dPoint_ms, 60.0);
     EXPECT_EQ(QApplication::focusWidget(), form->inTextBox);
     const int total = form->totalSymb;
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E);
+    Press(Qt::Key_E);
     EXPECT_EQ(form->totalSymb, total + 1) << "the next key is an answer";
 }
 
@@ -120,33 +121,32 @@ const EndingKeyCase kEndingKeyCases[] = {
 
 class TypedSpeedEnding : public Access, public ::testing::WithParamInterface<EndingKeyCase> {
 protected:
-    // Types "20" over the speed box's text during an exercise: the typed speed is taken at
-    // once, and the focus is back in the answer box before the learner's Enter.
+    // Types "20" over the speed box's text during an exercise: nothing is taken yet, and
+    // the box keeps the focus for the learner's Enter.
     void TypeSpeed20() {
         StartWith(QStringLiteral("ABC"));
         Type(QChar(Playing()));
         form->wpmComboBox->setFocus();
-        QWidget* typed = QApplication::focusWidget();
         form->wpmComboBox->lineEdit()->selectAll();
-        QTest::keyClicks(typed, QStringLiteral("20"));
-        ASSERT_DOUBLE_EQ(form->dPoint_ms, 60.0);
-        ASSERT_EQ(QApplication::focusWidget(), form->inTextBox);
+        Press(Qt::Key_2);
+        Press(Qt::Key_0);
+        ASSERT_DOUBLE_EQ(form->dPoint_ms, 80.0);
+        ASSERT_EQ(Focused(), form->wpmComboBox);
         player.events.clear();
         player.plays.clear();
     }
-    void PressEnding() {
-        QTest::keyClick(QApplication::focusWidget(), GetParam().key, GetParam().modifiers);
-    }
+    void PressEnding() { Press(GetParam().key, GetParam().modifiers); }
 };
 
 INSTANTIATE_TEST_SUITE_P(, TypedSpeedEnding, ::testing::ValuesIn(kEndingKeyCases),
                          TestCommon::ByName());
 
-TEST_P(TypedSpeedEnding, EnterEndsTheTypingAndIsNoAnswer) {
+TEST_P(TypedSpeedEnding, EnterTakesTheSpeedAndIsNoAnswer) {
     TypeSpeed20();
     const int total = form->totalSymb;
     const QString answered = form->inTextBox->text();
     PressEnding();
+    EXPECT_DOUBLE_EQ(form->dPoint_ms, 60.0);
     EXPECT_EQ(player.Count(QStringLiteral("play")), 0) << "no replay at the old speed";
     EXPECT_EQ(form->inTextBox->text(), answered) << "no blank in the answer box";
     EXPECT_EQ(form->totalSymb, total);
@@ -154,15 +154,16 @@ TEST_P(TypedSpeedEnding, EnterEndsTheTypingAndIsNoAnswer) {
     EXPECT_EQ(QApplication::focusWidget(), form->inTextBox);
     // The next keys are the learner's: Space replays the symbol, now at 20 wpm, and a
     // symbol key is an answer.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    Press(Qt::Key_Space);
     ASSERT_EQ(player.Count(QStringLiteral("play")), 1);
     EXPECT_EQ(Identify(player.plays.back()), Playing());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E);
+    Press(Qt::Key_E);
     EXPECT_EQ(form->totalSymb, total + 1);
 }
 
-TEST_P(TypedSpeedEnding, OnlyTheKeyRightAfterTheSpeedEndsTheTyping) {
+TEST_P(TypedSpeedEnding, AnEnterInTheAnswerBoxLaterReplays) {
     TypeSpeed20();
+    PressEnding();
     const int total = form->totalSymb;
     Type(QChar(Wrong()));
     ASSERT_EQ(form->totalSymb, total + 1) << "an answer typed at once counts";
@@ -171,11 +172,52 @@ TEST_P(TypedSpeedEnding, OnlyTheKeyRightAfterTheSpeedEndsTheTyping) {
     EXPECT_EQ(player.Count(QStringLiteral("play")), 1) << "a later Enter replays as ever";
 }
 
+// A speed typed during an exercise that is no item, whatever item it starts with,
+// changes nothing, and none of its keys reaches the answer box.
+struct UnlistedSpeedCase {
+    const char* name;
+    const char* typed;
+    Qt::Key ending;
+};
+
+const UnlistedSpeedCase kUnlistedSpeedCases[] = {
+    {"s123_return", "123", Qt::Key_Return}, {"s123_tab", "123", Qt::Key_Tab},
+    {"s700_return", "700", Qt::Key_Return}, {"s700_tab", "700", Qt::Key_Tab},
+    {"s7_return", "7", Qt::Key_Return},
+};
+
+class UnlistedSpeed : public Access, public ::testing::WithParamInterface<UnlistedSpeedCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, UnlistedSpeed, ::testing::ValuesIn(kUnlistedSpeedCases),
+                         TestCommon::ByName());
+
+TEST_P(UnlistedSpeed, ChangesNothing) {
+    const UnlistedSpeedCase& c = GetParam();
+    StartWith(QStringLiteral("ABC"));
+    Type(QChar(Playing()));
+    const int total = form->totalSymb;
+    const QString answered = form->inTextBox->text();
+    form->wpmComboBox->setFocus();
+    form->wpmComboBox->lineEdit()->selectAll();
+    player.events.clear();
+    for (const char digit : std::string(c.typed)) {
+        Press(static_cast<Qt::Key>(digit));
+    }
+    Press(c.ending);
+    EXPECT_DOUBLE_EQ(form->dPoint_ms, 80.0);
+    EXPECT_EQ(form->wpmComboBox->currentText(), QStringLiteral("15"));
+    EXPECT_EQ(form->totalSymb, total);
+    EXPECT_EQ(form->inTextBox->text(), answered);
+    EXPECT_EQ(player.Count(QStringLiteral("play")), 0);
+    EXPECT_NE(QApplication::focusWidget(), form->inTextBox);
+}
+
 TEST_F(Access, TypedSpeedBeforeAnyAnswerKeepsTheFocus) {
     form->wpmComboBox->setFocus();
-    QWidget* typed = QApplication::focusWidget();
     form->wpmComboBox->lineEdit()->selectAll();
-    QTest::keyClicks(typed, QStringLiteral("33"));
+    Press(Qt::Key_3);
+    Press(Qt::Key_3);
+    Press(Qt::Key_Return);
     EXPECT_DOUBLE_EQ(form->dPoint_ms, 1200.0 / 33);
     EXPECT_EQ(Focused(), form->wpmComboBox);
 }

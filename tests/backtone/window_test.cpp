@@ -2,6 +2,7 @@
 // The window as built, the About dialog and keys in any order.
 
 #include "Cases.h"
+#include "Focus.h"
 #include "Harness.h"
 #include "Looks.h"
 
@@ -181,30 +182,34 @@ TEST_P(ComboText, ShowsOnlyItsItemsAfterLeaving) {
     ASSERT_EQ(combo->currentText(), QString::fromLatin1(c.typed));
     const std::string leaveBy = c.leaveBy;
     if (leaveBy == "tab") {
-        QTest::keyClick(combo, Qt::Key_Tab);
+        TestCommon::Press(Qt::Key_Tab);
         EXPECT_NE(QApplication::focusWidget(), combo);
     } else if (leaveBy == "click") {
         form->btnClear->setFocus(Qt::MouseFocusReason);
     } else {
-        QTest::keyClick(combo, Qt::Key_Return);
+        TestCommon::Press(Qt::Key_Return);
     }
     EXPECT_EQ(combo->currentText(), QString::fromLatin1(c.shown));
     EXPECT_EQ(combo->itemText(combo->currentIndex()), QString::fromLatin1(c.shown));
-    EXPECT_DOUBLE_EQ(form->dPoint_ms, std::string(c.shown) == "30" ? 40.0 : dPoint_ms);
+    const bool speedTaken = std::string(c.box) == "wpm" && std::string(c.shown) == c.typed;
+    EXPECT_DOUBLE_EQ(form->dPoint_ms, speedTaken ? 1200.0 / std::stoi(c.typed) : dPoint_ms);
     EXPECT_DOUBLE_EQ(form->frequency, frequency);
     EXPECT_EQ(form->tim, tim);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ComboText,
-                         ::testing::Values(ComboCase{"Speed99Tab", "wpm", "99", "tab", "15"},
-                                           ComboCase{"SpeedAbcClick", "wpm", "abc", "click", "15"},
-                                           ComboCase{"Speed99Return", "wpm", "99", "return", "15"},
-                                           ComboCase{"SpeedEmptiedTab", "wpm", "", "tab", "15"},
-                                           ComboCase{"SpeedItem30Tab", "wpm", "30", "tab", "30"},
-                                           ComboCase{"Tone99Tab", "hz", "99", "tab", "700 Hz"},
-                                           ComboCase{"TimeAbcClick", "timer", "abc", "click",
-                                                     "   OFF"}),
-                         TestCommon::ByName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ComboText,
+    ::testing::Values(ComboCase{"Speed99Tab", "wpm", "99", "tab", "15"},
+                      ComboCase{"SpeedAbcClick", "wpm", "abc", "click", "15"},
+                      ComboCase{"Speed99Return", "wpm", "99", "return", "15"},
+                      ComboCase{"SpeedEmptiedTab", "wpm", "", "tab", "15"},
+                      ComboCase{"SpeedItem30Tab", "wpm", "30", "tab", "30"},
+                      ComboCase{"SpeedItem12Return", "wpm", "12", "return", "12"},
+                      ComboCase{"Speed123Return", "wpm", "123", "return", "15"},
+                      ComboCase{"Speed700Tab", "wpm", "700", "tab", "15"},
+                      ComboCase{"Tone99Tab", "hz", "99", "tab", "700 Hz"},
+                      ComboCase{"TimeAbcClick", "timer", "abc", "click", "   OFF"}),
+    TestCommon::ByName());
 
 TEST_F(Window, PastedOrSystemKeysShowNoLowerCase) {
     StartWith(QStringLiteral("KMRQ"));

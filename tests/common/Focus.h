@@ -42,6 +42,13 @@ inline QList<QWidget*> TabCycle(const QList<QWidget*>& parents) {
     return seen;
 }
 
+// A key as the keyboard delivers it: to the open pop-up list (a box's suggestions) if
+// there is one, which passes it on, else to the focused control.
+inline void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* popup = QApplication::activePopupWidget();
+    QTest::keyClick(popup ? popup : QApplication::focusWidget(), key, modifiers);
+}
+
 // A left click at point of w (its centre by default) as the window system delivers it:
 // to the window, which hands it to an open pop-up list first, and gives the focus as a
 // click does.

@@ -248,6 +248,8 @@ const ComboCase kComboCases[] = {
     {"speed_999_tab", "wpm", "999", "tab", "20"},
     {"speed_abc_click", "wpm", "abc", "click", "20"},
     {"speed_999_return", "wpm", "999", "return", "20"},
+    {"speed_700_tab", "wpm", "700", "tab", "20"},
+    {"speed_item_123_return", "wpm", "123", "return", "123"},
     {"speed_emptied_tab", "wpm", "", "tab", "20"},
     {"speed_item_30_tab", "wpm", "30", "tab", "30"},
     {"speed_item_99_suggestions_open_return", "wpm", "99", "return", "99"},
