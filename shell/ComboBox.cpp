@@ -181,6 +181,9 @@ void SetUpComboBox(QComboBox* box, const QStringList& items, int selected, const
     box->addItems(items);
     box->setCurrentIndex(selected);
     box->setCursor(Qt::PointingHandCursor);
+    // Tab and a click give the box the focus, the wheel does not: a wheel turn that
+    // changes nothing (at either end of the list) leaves the keys where they went.
+    box->setFocusPolicy(Qt::StrongFocus);
     box->lineEdit()->setCursor(Qt::PointingHandCursor);
     // Estimated from the font: asking the list for its row height would build the
     // drop-down list before it is ever opened.

@@ -21,6 +21,7 @@ enum class Completion { None, Suggest };
 // - Enter (or keypad Enter) and leaving the box take the item the typed text names in
 //   full; any other text gives way to the selected item's text again (or, while
 //   nothing is selected, to the text the box showed when it got the focus).
+// - The mouse wheel steps the selection but never takes the focus.
 // - Opening a list or switching to another window keeps the text being typed.
 // - A click anywhere while the suggestion list is open closes the list and then does
 //   what it does when no list is open.

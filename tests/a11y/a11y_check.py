@@ -6,7 +6,8 @@ Every control is named (by its own name or by the caption linked to it); Tab and
 Shift+Tab visit the window's controls in its focus order, idle, running and (in
 Backtone) in listen mode, skipping disabled, hidden and unselected-radio controls;
 judged answers are announced and counted in the counters' names and kept in the
-answer log's description; a radio button chosen with an arrow key hands the focus
+answer log's description; a wheel turn over the tone box, past its last item, leaves
+the keys to the answer box; a radio button chosen with an arrow key hands the focus
 to the answer box.
 
 Usage: a11y_check.py holdtone|backtone PROGRAM E2E_WAVDECODE
@@ -202,6 +203,16 @@ def holdtone(exe, tool):
         wait_until(lambda: log.description == want, 5, f"the log's description {want!r}")
         w.check_cycle("running")
 
+        step("the wheel past the tone box's last item, then an answer")
+        app.wheel_control(800, 90, 90, 28, 7)  # 700 Hz is the fifth of ten items
+        tone = acc.find("combo box", "tone")
+        wait_until(lambda: tone.name == "950 Hz", 5, "the tone box at 950 Hz")
+        w.wait_focus("text", "Answer")
+        third = wait_until(lambda: sound(tool, mem, 20, "group", second.signature), 10,
+                           "the third group")
+        s.key(*map(keysym, third.text))
+        heard.wait_for(verdict(third.text, third.text))
+
         step("Stop with the keyboard")
         w.tab_to("push button", "Stop")
         s.key("space")
@@ -237,6 +248,17 @@ def backtone(exe, tool):
         want = f"{verdict(wrong, first.text)}. {verdict(first.text, first.text)}."
         wait_until(lambda: log.description == want, 5, f"the log's description {want!r}")
         w.check_cycle("running")
+
+        step("the wheel past the tone box's last item, then an answer")
+        app.wheel_control(864, 126, 90, 28, 7)  # 700 Hz is the fifth of ten items
+        tone = acc.find("combo box", "Tone:")
+        wait_until(lambda: tone.name == "950 Hz", 5, "the tone box at 950 Hz")
+        w.wait_focus("text", "Answer")
+        third = wait_until(lambda: sound(tool, smb, 15, "single", first.signature), 10,
+                           "the next character")
+        s.key(keysym(third.text))
+        heard.wait_for(verdict(third.text, third.text))
+        w.counters(3, 1)
 
         step("listen mode with the arrow key")
         w.tab_to("radio button", "Training")

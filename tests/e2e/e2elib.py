@@ -521,12 +521,15 @@ class App:
             values[name] = int(value)
         return values
 
+    def _mousemove(self, layout_x, layout_y):
+        """The xdotool words that move the pointer to a point in the window's layout pixels."""
+        scale = self.geometry()["WIDTH"] / self.LAYOUT_WIDTH
+        return ("mousemove", "--window", self.wid, round(layout_x * scale), round(layout_y * scale))
+
     def click(self, layout_x, layout_y, while_down=None):
         """Clicks at a point given in the window's layout pixels; while_down, when given, is
         called with the button held down, and the button goes up when it returns."""
-        g = self.geometry()
-        scale = g["WIDTH"] / self.LAYOUT_WIDTH
-        point = ("mousemove", "--window", self.wid, round(layout_x * scale), round(layout_y * scale))
+        point = self._mousemove(layout_x, layout_y)
         if while_down is None:
             self.session.x(*point, "click", "1")
             return
@@ -538,6 +541,14 @@ class App:
 
     def click_control(self, x, y, width, height, while_down=None):
         self.click(x + width / 2, y + height / 2, while_down)
+
+    def wheel_control(self, x, y, width, height, steps):
+        """Turns the mouse wheel over the middle of a control by steps notches, positive
+        towards the user (X button 5), which moves a list box to its next items."""
+        between_ms = 50  # between notches, as a hand turns the wheel
+        button = 5 if steps > 0 else 4
+        self.session.x(*self._mousemove(x + width / 2, y + height / 2),
+                       "click", "--repeat", abs(steps), "--delay", between_ms, button)
 
     def alive(self):
         return self.proc is not None and self.proc.poll() is None

@@ -3,6 +3,7 @@
 
 #include "Accessibility.h"
 #include "Cases.h"
+#include "ComboBox.h"
 #include "ControlSetUp.h"
 #include "Controls.h"
 #include "Fonts.h"
@@ -10,7 +11,9 @@
 #include "ProgramInfo.h"
 #include "abtForm.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
@@ -98,6 +101,49 @@ TEST(About, LinesCannotBeSelected) {
     for (int i = 0; i < dialog.lbAbout->count(); ++i) {
         ASSERT_TRUE(!(dialog.lbAbout->item(i)->flags() & Qt::ItemIsSelectable));
     }
+}
+
+// A wheel turn over a combo box steps its selection and leaves the keys where they went:
+// at either end of the list too, where the selection stays.
+struct WheelCase {
+    const char* name;
+    int from;  // selected item before the turn
+    int steps; // wheel steps, negative towards the next item
+    int to;    // selected item after it
+};
+
+const WheelCase kWheelCases[] = {
+    {"to_the_next_item", 1, -1, 2},
+    {"past_the_last_item", 2, -1, 2},
+    {"before_the_first_item", 0, 1, 0},
+};
+
+class ComboWheel : public ::testing::TestWithParam<WheelCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, ComboWheel, ::testing::ValuesIn(kWheelCases), TestCommon::ByName());
+
+TEST_P(ComboWheel, StepsWithoutTakingTheFocus) {
+    const WheelCase& c = GetParam();
+    QWidget window;
+    auto* answer = new QLineEdit(&window);
+    auto* box = new QComboBox(&window);
+    Shell::SetUpComboBox(box, {"500 Hz", "550 Hz", "600 Hz"}, c.from, QRect(0, 40, 90, 28), 10.2,
+                         Shell::Completion::None);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    answer->setFocus();
+    ASSERT_TRUE(answer->hasFocus());
+    // The window system gives the focus to a control under the wheel that takes it so.
+    EXPECT_NE(box->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
+    EXPECT_EQ(box->focusPolicy() & Qt::StrongFocus, Qt::StrongFocus) << "Tab and a click";
+    constexpr int kNotch = 120; // eighths of a degree, one step of a mouse wheel
+    const QPointF centre = box->rect().center();
+    QWheelEvent wheel(centre, box->mapToGlobal(centre), QPoint(), QPoint(0, c.steps * kNotch),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &wheel);
+    EXPECT_EQ(box->currentIndex(), c.to);
+    EXPECT_TRUE(answer->hasFocus());
 }
 
 struct FontCase {
