@@ -145,7 +145,6 @@ void mainForm::ErrBox() {
 void mainForm::timer1_Tick() {
     if (Shell::CountdownSecond(*this)) {
         Stop();
-        Shell::ShowResults(*this);
     }
 }
 

@@ -66,7 +66,6 @@ void mainForm::Stop() {
 void mainForm::timer1_Tick() {
     if (Shell::CountdownSecond(*this)) {
         Stop();
-        Shell::ShowResults(*this);
     }
 }
 

@@ -95,8 +95,9 @@ template <ExerciseWindow Form> void CloseExercise(Form& f) {
     f.lblT->setText(QStringLiteral(":"));
 }
 
-// Stop, after the end-of-exercise signal: Start/Stop has the focus, the answer box is
-// emptied and takes no keys.
+// Stop, after the end-of-exercise signal: Start/Stop has the focus, also after the
+// countdown's stop, so Space or Enter starts again; the answer box is emptied and takes
+// no keys.
 template <ExerciseWindow Form> void RefuseAnswers(Form& f) {
     f.btnStartStop->setFocus();
     f.inTextBox->clear();
@@ -109,13 +110,6 @@ template <ExerciseWindow Form> bool CountdownSecond(Form& f) {
     const bool over = CountdownTick(f.second, f.min, f.sec, f.lblMin, f.lblSec);
     NameCountdown(f.lblMin, f.lblT, f.lblSec);
     return over;
-}
-
-// After the window has stopped an exercise at 0:00: the answer log, not Start, takes the
-// focus. The learner's next key (Space repeats) must not start a new exercise and wipe
-// the results, which a screen reader reads there.
-template <ExerciseWindow Form> void ShowResults(Form& f) {
-    f.ctrRichTextBox->setFocus();
 }
 
 // While an exercise runs, the answer box takes the focus back from a training-set

@@ -234,7 +234,25 @@ TEST_F(Access, TrainingClickInTrainingModeKeepsEverything) {
     EXPECT_EQ(form->flgSS, 1);
 }
 
-TEST_F(Access, TimeLimitStopFocusesTheAnswerLog) {
+// The key that starts again once the countdown has stopped an exercise.
+struct StartKeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+const StartKeyCase kStartKeyCases[] = {
+    {"space", Qt::Key_Space, Qt::NoModifier},
+    {"return", Qt::Key_Return, Qt::NoModifier},
+    {"keypad_enter", Qt::Key_Enter, Qt::KeypadModifier},
+};
+
+class TimeLimitStop : public Access, public ::testing::WithParamInterface<StartKeyCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, TimeLimitStop, ::testing::ValuesIn(kStartKeyCases),
+                         TestCommon::ByName());
+
+TEST_P(TimeLimitStop, FocusesStartSoOneKeyStartsAgain) {
     form->timerComboBox->setCurrentIndex(1);
     StartWith(QStringLiteral("ABC"));
     Type(QChar(Wrong()));
@@ -242,11 +260,12 @@ TEST_F(Access, TimeLimitStopFocusesTheAnswerLog) {
         form->timer1_Tick();
     }
     ASSERT_EQ(form->flgSS, 0);
-    EXPECT_EQ(QApplication::focusWidget(), form->ctrRichTextBox);
-    // Space, the repeat key, now reaches the log and keeps the results.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    EXPECT_EQ(form->flgSS, 0);
-    EXPECT_EQ(form->totalSymb, 1);
+    ASSERT_EQ(QApplication::focusWidget(), form->btnStartStop);
+    EXPECT_EQ(form->totalSymb, 1) << "the results stay on view until the next Start";
+    QTest::keyClick(QApplication::focusWidget(), GetParam().key, GetParam().modifiers);
+    EXPECT_EQ(form->flgSS, 1);
+    EXPECT_EQ(form->totalSymb, 0);
+    EXPECT_EQ(QApplication::focusWidget(), form->inTextBox);
 }
 
 TEST_F(Access, UserStopFocusesStart) {

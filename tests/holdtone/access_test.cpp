@@ -196,7 +196,25 @@ TEST_F(Access, NothingIsAddedWithoutAssistiveTechnology) {
     ASSERT_EQ(form->findChildren<QWidget*>(), before);
 }
 
-TEST_F(Access, TimeLimitStopFocusesTheAnswerLog) {
+// The key that starts again once the countdown has stopped an exercise.
+struct StartKeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+const StartKeyCase kStartKeyCases[] = {
+    {"space", Qt::Key_Space, Qt::NoModifier},
+    {"return", Qt::Key_Return, Qt::NoModifier},
+    {"keypad_enter", Qt::Key_Enter, Qt::KeypadModifier},
+};
+
+class TimeLimitStop : public Access, public ::testing::WithParamInterface<StartKeyCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, TimeLimitStop, ::testing::ValuesIn(kStartKeyCases),
+                         TestCommon::ByName());
+
+TEST_P(TimeLimitStop, FocusesStartSoOneKeyStartsAgain) {
     mainForm& w = *form;
     w.timerComboBox->setCurrentIndex(1);
     StartWith("K", 1);
@@ -205,12 +223,12 @@ TEST_F(Access, TimeLimitStopFocusesTheAnswerLog) {
         w.timer1_Tick();
     }
     ASSERT_EQ(w.flgSS, 0);
-    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(w.ctrRichTextBox));
-    // Space, the repeat key, now reaches the log and keeps the results.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    ASSERT_EQ(w.flgSS, 0);
-    ASSERT_EQ(w.totalSymb, 2);
-    ASSERT_EQ(w.ctrRichTextBox->toPlainText(), QString("K P "));
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(w.btnStartStop));
+    EXPECT_EQ(w.totalSymb, 2) << "the results stay on view until the next Start";
+    EXPECT_EQ(w.ctrRichTextBox->toPlainText(), QString("K P "));
+    QTest::keyClick(QApplication::focusWidget(), GetParam().key, GetParam().modifiers);
+    EXPECT_EQ(w.flgSS, 1);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(w.inTextBox));
 }
 
 TEST_F(Access, UserStopFocusesStart) {
