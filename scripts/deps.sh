@@ -16,7 +16,7 @@ if [ "${1:-}" = clang-version ]; then
     exit 0
 fi
 
-build_pkgs=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libpulse-dev libasound2-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core)
+build_pkgs=(cmake g++ make pkg-config qt6-base-dev libxcb1-dev libpulse-dev libasound2-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-inconsolata)
 test_pkgs=(libgtest-dev xvfb xauth xdotool x11-utils libx11-dev
            pulseaudio pulseaudio-utils desktop-file-utils appstream python3
            lintian man-db groff-base dpkg-dev file

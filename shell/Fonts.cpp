@@ -20,7 +20,7 @@ QStringList Families(Face face) {
     case Face::Sans:
         return {"Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"};
     case Face::Mono:
-        return {"Consolas", "Liberation Mono", "DejaVu Sans Mono"};
+        return {"Consolas", "Inconsolata", "Liberation Mono", "DejaVu Sans Mono"};
     case Face::Serif:
         return {"Times New Roman", "Liberation Serif", "DejaVu Serif"};
     }

@@ -11,7 +11,8 @@ namespace Shell {
 
 enum class Face {
     Sans,  // captions, buttons, combo boxes: "Microsoft Sans Serif", else Liberation Sans
-    Mono,  // boxes, counters, countdown: "Consolas", else a metric-close monospaced face
+    Mono,  // boxes, counters, countdown: "Consolas", else Inconsolata, drawn after it with its
+           // slashed zero, so 0 and O differ; else another monospaced face
     Serif, // About text: "Times New Roman", else Liberation Serif
 };
 

@@ -32,7 +32,8 @@ ICON_SIZES = (256, 48)
 COPYRIGHT_FORMAT = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
 # Each entry: the names one dependency may go by.
 DEPENDS = (("libqt6widgets6",), ("libqt6gui6",), ("libqt6core6",), ("libpulse0",), ("libasound2",),
-           ("fonts-liberation2",), ("fonts-dejavu-core",))
+           ("fonts-liberation2",), ("fonts-dejavu-core",),
+           ("fonts-inconsolata",))
 # A binary that uses Qt's private API needs a symbol version named with PRIVATE_QT_SYMBOLS,
 # and dpkg-shlibdeps then pins the package to the very Qt build with one of PRIVATE_QT
 # (Debian 12, Debian 13): every Qt update of the distribution would need a rebuild.

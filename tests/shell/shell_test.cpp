@@ -12,9 +12,13 @@
 #include "abtForm.h"
 
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QtTest>
 #include <gtest/gtest.h>
@@ -155,7 +159,7 @@ struct FontCase {
 
 const FontCase kFontCases[] = {
     {"sans", int(Shell::Face::Sans), "Microsoft Sans Serif", "Liberation Sans"},
-    {"mono", int(Shell::Face::Mono), "Consolas", "Liberation Mono"},
+    {"mono", int(Shell::Face::Mono), "Consolas", "Inconsolata"},
     {"serif", int(Shell::Face::Serif), "Times New Roman", "Liberation Serif"},
 };
 
@@ -172,6 +176,58 @@ TEST_P(Fonts, NameTheirFamilyThenAFallback) {
     ASSERT_EQ(font.families().value(1), fallback);
     ASSERT_EQ(font.pointSizeF(), 13.8);
     ASSERT_TRUE(font.bold());
+}
+
+// Whether a character as the face draws it has ink near a point of its drawn box, given
+// as a fraction of the box's size from its middle (0, 0) towards its right and bottom.
+bool InkNear(const QFont& font, QChar c, QPointF fromMiddle) {
+    constexpr int kInk = 128; // grey level below which a pixel is ink
+    const QRect box = QFontMetrics(font).tightBoundingRect(QString(c));
+    QImage image(box.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(-box.topLeft(), QString(c));
+    painter.end();
+    const QPoint at = (QPointF(image.rect().center()) +
+                       QPointF(fromMiddle.x() * box.width(), fromMiddle.y() * box.height()))
+                          .toPoint();
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (image.rect().contains(p) && qGray(image.pixel(p)) < kInk) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The monospaced face tells a zero from the letter O at a glance, as Consolas does: a
+// slash crosses the zero's middle from its lower left to its upper right, where the O
+// (and a zero with a mere dot in it) is empty.
+struct WeightCase {
+    const char* name;
+    bool bold;
+};
+
+const WeightCase kWeightCases[] = {{"regular", false}, {"bold", true}};
+
+class MonoFace : public ::testing::TestWithParam<WeightCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, MonoFace, ::testing::ValuesIn(kWeightCases), TestCommon::ByName());
+
+TEST_P(MonoFace, SlashesItsZero) {
+    constexpr double kOffSlash = 0.2; // of the drawn box, along the slash from the middle
+    constexpr double kLarge_pt = 48;  // large enough to show the face's own drawing
+    const QFont font = Shell::MakeFont(Shell::Face::Mono, kLarge_pt, GetParam().bold);
+    const std::string family = QFontInfo(font).family().toStdString();
+    for (const QPointF at :
+         {QPointF(0, 0), QPointF(kOffSlash, -kOffSlash), QPointF(-kOffSlash, kOffSlash)}) {
+        EXPECT_TRUE(InkNear(font, '0', at)) << family << " at " << at.x() << ", " << at.y();
+        EXPECT_FALSE(InkNear(font, 'O', at)) << family << " at " << at.x() << ", " << at.y();
+    }
 }
 
 TEST_P(AboutDialogLayout, ItsLinesAreItsDescription) {
