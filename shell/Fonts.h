@@ -12,7 +12,7 @@ namespace Shell {
 enum class Face {
     Sans,  // captions, buttons, combo boxes: "Microsoft Sans Serif", else Liberation Sans
     Mono,  // boxes, counters, countdown: "Consolas", else Inconsolata, drawn after it with its
-           // slashed zero, so 0 and O differ; else another monospaced face
+           // slashed zero, so 0 and O differ (bold: DejaVu Sans Mono, with its dotted zero)
     Serif, // About text: "Times New Roman", else Liberation Serif
 };
 

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "QtPrinters.h"
 
@@ -153,14 +154,16 @@ TEST_P(ComboWheel, StepsWithoutTakingTheFocus) {
 struct FontCase {
     const char* name;
     int face;
+    bool bold;
     QString family;
     QString fallback;
 };
 
 const FontCase kFontCases[] = {
-    {"sans", int(Shell::Face::Sans), "Microsoft Sans Serif", "Liberation Sans"},
-    {"mono", int(Shell::Face::Mono), "Consolas", "Inconsolata"},
-    {"serif", int(Shell::Face::Serif), "Times New Roman", "Liberation Serif"},
+    {"sans", int(Shell::Face::Sans), true, "Microsoft Sans Serif", "Liberation Sans"},
+    {"mono", int(Shell::Face::Mono), false, "Consolas", "Inconsolata"},
+    {"mono_bold", int(Shell::Face::Mono), true, "Consolas", "DejaVu Sans Mono"},
+    {"serif", int(Shell::Face::Serif), true, "Times New Roman", "Liberation Serif"},
 };
 
 class Fonts : public ::testing::TestWithParam<FontCase> {};
@@ -168,20 +171,19 @@ class Fonts : public ::testing::TestWithParam<FontCase> {};
 INSTANTIATE_TEST_SUITE_P(, Fonts, ::testing::ValuesIn(kFontCases), TestCommon::ByName());
 
 TEST_P(Fonts, NameTheirFamilyThenAFallback) {
-    const int face = GetParam().face;
-    const QString family = GetParam().family;
-    const QString fallback = GetParam().fallback;
-    const QFont font = Shell::MakeFont(Shell::Face(face), 13.8, true);
-    ASSERT_EQ(font.families().value(0), family);
-    ASSERT_EQ(font.families().value(1), fallback);
+    const FontCase& c = GetParam();
+    const QFont font = Shell::MakeFont(Shell::Face(c.face), 13.8, c.bold);
+    ASSERT_EQ(font.families().value(0), c.family);
+    ASSERT_EQ(font.families().value(1), c.fallback);
     ASSERT_EQ(font.pointSizeF(), 13.8);
-    ASSERT_TRUE(font.bold());
+    ASSERT_EQ(font.bold(), c.bold);
 }
+
+constexpr int kInk = 128; // grey level below which a pixel is ink
 
 // Whether a character as the face draws it has ink near a point of its drawn box, given
 // as a fraction of the box's size from its middle (0, 0) towards its right and bottom.
 bool InkNear(const QFont& font, QChar c, QPointF fromMiddle) {
-    constexpr int kInk = 128; // grey level below which a pixel is ink
     const QRect box = QFontMetrics(font).tightBoundingRect(QString(c));
     QImage image(box.size(), QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -204,30 +206,65 @@ bool InkNear(const QFont& font, QChar c, QPointF fromMiddle) {
     return false;
 }
 
-// The monospaced face tells a zero from the letter O at a glance, as Consolas does: a
-// slash crosses the zero's middle from its lower left to its upper right, where the O
-// (and a zero with a mere dot in it) is empty.
+// The monospaced face tells a zero from the letter O at a glance, as Consolas does: a mark
+// inside the zero where the O is empty; the regular weight, as Consolas, a slash from its
+// lower left to its upper right.
 struct WeightCase {
     const char* name;
     bool bold;
+    bool slashed; // the mark is a slash, not only a dot in the middle
 };
 
-const WeightCase kWeightCases[] = {{"regular", false}, {"bold", true}};
+const WeightCase kWeightCases[] = {{"regular", false, true}, {"bold", true, false}};
 
 class MonoFace : public ::testing::TestWithParam<WeightCase> {};
 
 INSTANTIATE_TEST_SUITE_P(, MonoFace, ::testing::ValuesIn(kWeightCases), TestCommon::ByName());
 
-TEST_P(MonoFace, SlashesItsZero) {
+constexpr double kListen_pt = 48.2; // the listen display's, the largest the windows show
+
+TEST_P(MonoFace, MarksItsZero) {
     constexpr double kOffSlash = 0.2; // of the drawn box, along the slash from the middle
-    constexpr double kLarge_pt = 48;  // large enough to show the face's own drawing
-    const QFont font = Shell::MakeFont(Shell::Face::Mono, kLarge_pt, GetParam().bold);
+    const QFont font = Shell::MakeFont(Shell::Face::Mono, kListen_pt, GetParam().bold);
     const std::string family = QFontInfo(font).family().toStdString();
-    for (const QPointF at :
-         {QPointF(0, 0), QPointF(kOffSlash, -kOffSlash), QPointF(-kOffSlash, kOffSlash)}) {
+    std::vector<QPointF> marks{QPointF(0, 0)};
+    if (GetParam().slashed) {
+        marks.insert(marks.end(), {QPointF(kOffSlash, -kOffSlash), QPointF(-kOffSlash, kOffSlash)});
+    }
+    for (const QPointF at : marks) {
         EXPECT_TRUE(InkNear(font, '0', at)) << family << " at " << at.x() << ", " << at.y();
         EXPECT_FALSE(InkNear(font, 'O', at)) << family << " at " << at.x() << ", " << at.y();
     }
+}
+
+// Dark pixels of text drawn in font.
+int Ink(const QFont& font, const QString& text) {
+    const QRect box = QFontMetrics(font).boundingRect(text);
+    QImage image(box.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(-box.topLeft(), text);
+    painter.end();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            ink += qGray(image.pixel(x, y)) < kInk ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+// A bold face of its own: a face drawn bold by Qt alone stays thin above 64 px.
+TEST(MonoBold, IsHeavierAtTheListenDisplaysSize) {
+    constexpr double kHeavier = 1.3; // ink of bold against regular, at the least
+    const QString symbols = QStringLiteral("BACKTONE 0123456789");
+    const QFont regular = Shell::MakeFont(Shell::Face::Mono, kListen_pt);
+    const QFont bold = Shell::MakeFont(Shell::Face::Mono, kListen_pt, true);
+    EXPECT_GT(Ink(bold, symbols), kHeavier * Ink(regular, symbols))
+        << QFontInfo(bold).family().toStdString() << " bold against "
+        << QFontInfo(regular).family().toStdString();
 }
 
 TEST_P(AboutDialogLayout, ItsLinesAreItsDescription) {
