@@ -6,7 +6,8 @@
 #   apply  adds the tag as the first line (after a "#!" line) where it is missing.
 # Without FILEs it takes the repository's tracked files. Source files are C++
 # (.cpp .h .hpp .cc), shell (.sh, or a "#!" line naming sh or bash), Python (.py,
-# or a "#!" line naming python) and CMake (CMakeLists.txt, .cmake); others are skipped.
+# or a "#!" line naming python), CMake (CMakeLists.txt, .cmake) and Qt Designer forms
+# (.ui, an XML comment after the XML declaration); others are skipped.
 set -euo pipefail
 
 licence="SPDX-License-Identifier: GPL-3.0-or-later"
@@ -22,6 +23,7 @@ leader() {
     case "$file" in
     *.cpp | *.h | *.hpp | *.cc) echo "//"; return ;;
     *.sh | *.py | *.cmake | */CMakeLists.txt | CMakeLists.txt) echo "#"; return ;;
+    *.ui) echo "<!--"; return ;;
     esac
     [ -f "$file" ] && IFS= read -r first <"$file" || true
     case "$first" in
@@ -29,20 +31,28 @@ leader() {
     esac
 }
 
-# The line that must carry the tag: 2 after a "#!" line, else 1.
+# The line that must carry the tag: 2 after a "#!" line or an XML declaration, else 1.
 tag_line() {
     local first=""
     IFS= read -r first <"$1" || true
     case "$first" in
-    '#!'*) echo 2 ;;
+    '#!'* | '<?xml'*) echo 2 ;;
     *) echo 1 ;;
+    esac
+}
+
+# The tag as a comment of the file's language.
+tag() {
+    case "$1" in
+    "<!--") echo "<!-- $licence -->" ;;
+    *) echo "$1 $licence" ;;
     esac
 }
 
 has_tag() {
     local file=$1 lead=$2 line
     line=$(sed -n "$(tag_line "$file")p" "$file")
-    [ "$line" = "$lead $licence" ]
+    [ "$line" = "$(tag "$lead")" ]
 }
 
 add_tag() {
@@ -51,7 +61,7 @@ add_tag() {
     tmp=$(mktemp "$file.XXXXXX")
     {
         [ "$at" -eq 2 ] && head -n 1 "$file"
-        echo "$lead $licence"
+        tag "$lead"
         tail -n +"$at" "$file"
     } >"$tmp"
     chmod --reference="$file" "$tmp"

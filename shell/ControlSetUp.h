@@ -35,6 +35,13 @@ void SetUpRichTextBox(QTextEdit* box, const QRect& place, const QFont& font);
 void SetUpAboutLabel(ClickLabel* label, const QRect& place, const QFont& font,
                      const QString& accessibleName);
 
+// Gives every control of a form built from a .ui file what the form cannot hold: its font,
+// named by its "face" property ("Sans 10.8", "Mono 16.2 bold": face, points, weight), and
+// a size fitted to its text, as the text measures in that font. A label or check box takes
+// the size its text needs; a button takes it where it is more than the form's size, which
+// its minimum size keeps.
+void SetUpFormControls(QWidget* form);
+
 // The main window's frame: title bar with minimise and close only, a fixed client size,
 // the system's ControlDark background, the program's icon and title, centred on its screen.
 void SetUpFrame(QWidget* window, const ProgramInfo& info);

@@ -4,24 +4,18 @@
 // The About dialog both trainers open from their "?" label.
 
 #include "ProgramInfo.h"
+#include "ui_abtForm.h"
 
 #include <QDialog>
 
 class QKeyEvent;
-class QLabel;
-class QListWidget;
-class QPushButton;
 class QShowEvent;
 class QWidget;
 
-class abtForm : public QDialog {
+// Its controls (btnOk, lbAbout, panel1, pictureBox) are those of abtForm.ui.
+class abtForm : public QDialog, public Ui_abtForm {
 public:
     explicit abtForm(const Shell::AboutLook& look, QWidget* parent = nullptr);
-
-    QPushButton* btnOk = nullptr;
-    QListWidget* lbAbout = nullptr;
-    QWidget* panel1 = nullptr;
-    QLabel* pictureBox = nullptr;
 
 protected:
     // Escape leaves the dialog open: only Ok closes it.

@@ -2,6 +2,7 @@
 // The shared shell: the About dialog of each program, fonts, program values, entry set-up.
 
 #include "Accessibility.h"
+#include "ButtonText.h"
 #include "Cases.h"
 #include "ComboBox.h"
 #include "ControlSetUp.h"
@@ -23,6 +24,8 @@
 #include <QtTest>
 #include <gtest/gtest.h>
 #include <vector>
+#include <ostream>
+#include <string>
 
 #include "QtPrinters.h"
 
@@ -80,6 +83,82 @@ TEST_P(AboutDialogLayout, ShowsTheProgramsValues) {
     ASSERT_TRUE(shown.width() <= c.logo.width());
     ASSERT_TRUE(shown.height() <= c.logo.height());
     ASSERT_TRUE(shown.width() == c.logo.width() || shown.height() == c.logo.height());
+}
+
+TEST_P(AboutDialogLayout, OkIsItsSizeAndHoldsItsCaption) {
+    abtForm dialog(GetParam().info().about);
+    EXPECT_EQ(dialog.btnOk->size(), QSize(75, 30));
+    EXPECT_LE(TestCommon::CaptionWidth(*dialog.btnOk, QStringLiteral("Ok")), dialog.btnOk->width());
+}
+
+// A control as a form leaves it, at 10, 10 in the form's size, and what SetUpFormControls
+// makes of it: the font its face names, and its size for its caption.
+struct FormControlCase {
+    const char* name;
+    const char* kind; // "button" or "label"
+    QString caption;
+    QString face;
+    QString family; // the first family the font names
+    double points;
+    bool bold;
+    QSize formSize;  // a button's minimum size too
+    const char* fit; // "kept": the form's size; "grown": wider than it; "fitted": the caption's
+};
+
+void PrintTo(const FormControlCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const FormControlCase kFormControlCases[] = {
+    {"short_button_caption_keeps_the_form_size", "button", "Ok", "Sans 10.2",
+     "Microsoft Sans Serif", 10.2, false, QSize(75, 30), "kept"},
+    {"long_button_caption_grows_the_button", "button", "Copy the erroneous symbols", "Sans 10.2",
+     "Microsoft Sans Serif", 10.2, false, QSize(75, 30), "grown"},
+    {"label_fits_its_caption", "label", "Erroneous Symbols", "Sans 10.8", "Microsoft Sans Serif",
+     10.8, false, QSize(176, 24), "fitted"},
+    {"bold_monospaced_label", "label", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "Mono 13.8 bold", "Consolas",
+     13.8, true, QSize(350, 28), "fitted"},
+    {"serif_label", "label", "January  2018", "Serif 13.8", "Times New Roman", 13.8, false,
+     QSize(309, 26), "fitted"},
+};
+
+class FormControls : public ::testing::TestWithParam<FormControlCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, FormControls, ::testing::ValuesIn(kFormControlCases),
+                         TestCommon::ByName());
+
+TEST_P(FormControls, TakeTheirFaceAndASizeForTheirCaption) {
+    const FormControlCase& c = GetParam();
+    QWidget form;
+    QPushButton* button = nullptr;
+    QWidget* control = nullptr;
+    if (std::string(c.kind) == "button") {
+        control = button = new QPushButton(c.caption, &form);
+        button->setAutoDefault(true);
+        button->setMinimumSize(c.formSize);
+    } else {
+        control = new QLabel(c.caption, &form);
+    }
+    control->setGeometry(QRect(QPoint(10, 10), c.formSize));
+    control->setProperty("face", c.face);
+
+    Shell::SetUpFormControls(&form);
+
+    EXPECT_EQ(control->font().families().value(0), c.family);
+    EXPECT_EQ(control->font().pointSizeF(), c.points);
+    EXPECT_EQ(control->font().bold(), c.bold);
+    EXPECT_EQ(control->pos(), QPoint(10, 10));
+    const std::string fit = c.fit;
+    if (fit == "fitted") {
+        EXPECT_EQ(control->size(), control->sizeHint());
+    } else if (fit == "kept") {
+        EXPECT_EQ(control->size(), c.formSize);
+        EXPECT_LE(TestCommon::CaptionWidth(*button, c.caption), control->width());
+    } else {
+        EXPECT_GT(control->width(), c.formSize.width());
+        EXPECT_GE(control->width(), TestCommon::CaptionWidth(*button, c.caption));
+        EXPECT_EQ(control->height(), c.formSize.height());
+    }
 }
 
 TEST(About, EscapeLeavesAboutOpen) {
