@@ -5,8 +5,10 @@
 
 #include "LastSound.h"
 #include "SymbolSounds.h"
-#include <QByteArray>
+#include "ui_mainForm.h"
+#include "ui_sharedForm.h"
 
+#include <QByteArray>
 #include <QChar>
 #include <QColor>
 #include <QString>
@@ -15,20 +17,11 @@
 #include <optional>
 #include <random>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTextEdit;
 class QTimer;
 
-namespace Shell {
-class ClickLabel;
-class SetTextBox;
-} // namespace Shell
-
-class mainForm : public QWidget {
+// Its controls are those of mainForm.ui, the training-set group inside panel, and the counters
+// and the countdown those of the shell's sharedForm.ui.
+class mainForm : public QWidget, public Ui_mainForm, public Ui_sharedForm {
 public:
     explicit mainForm(QWidget* parent = nullptr);
     ~mainForm() override;
@@ -64,51 +57,11 @@ public:
     // program's own file). Tests replace it.
     std::function<void()> restartProgram;
 
-    // Controls, direct children of the window.
-    QLineEdit* inTextBox = nullptr;
-    QComboBox* wpmComboBox = nullptr;
-    QComboBox* hzComboBox = nullptr;
-    QPushButton* btnStartStop = nullptr;
-    QRadioButton* rbTest = nullptr;
-    QRadioButton* rbListen = nullptr;
-    QLabel* lblListen = nullptr;
-    QLabel* lblTest = nullptr;
-    QLabel* lblWpm = nullptr;
-    QTextEdit* ctrRichTextBox = nullptr;
-    QLabel* lblMode = nullptr;
-    QLabel* lblTotal = nullptr;
-    QLabel* total = nullptr;
-    QLabel* lblErrors = nullptr;
-    QLabel* errors = nullptr;
-    QLabel* lblRprtSound = nullptr;
-    Shell::ClickLabel* lblAbout = nullptr;
-    QLabel* lblMin = nullptr;
-    QLabel* lblT = nullptr;
-    QLabel* lblSec = nullptr;
-    QComboBox* timerComboBox = nullptr;
-    QLabel* lblCT = nullptr;
-    QLabel* lblHz = nullptr;
-    QWidget* panel = nullptr;
-    QLabel* pictureBox = nullptr;
-    QLabel* lblABC_2 = nullptr;
-    QLabel* lblABC_1 = nullptr;
-    QLabel* lblPKey = nullptr;
-    QLabel* pbDin = nullptr;
-    // Children of panel.
-    QLabel* label1 = nullptr;
-    QTextEdit* errRichTextBox = nullptr;
-    QPushButton* btnCopy = nullptr;
-    QPushButton* btnMove = nullptr;
-    QLabel* lblTst = nullptr;
-    Shell::SetTextBox* srcTextBox = nullptr;
-    QPushButton* btnDefault = nullptr;
-    QPushButton* btnClear = nullptr;
-
     QObject* components = nullptr; // owns the timers
     QTimer* timer1 = nullptr;      // countdown, 1000 ms
     QTimer* timer2 = nullptr;      // blinking separator, 500 ms
     QTimer* aheadTimer = nullptr;  // makes the next symbol's sound whenever the window is idle
-    QList<QWidget*> focusOrder;    // the panel's controls at the panel's place
+    QList<QWidget*> focusOrder;    // the form's tab stops, the panel's at the panel's place
 
     // Handlers and operations.
     void btnStartStop_Click();

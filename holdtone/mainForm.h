@@ -4,6 +4,8 @@
 // Holdtone's main window: the group-memory exercise, its answer checking and its controls.
 
 #include "LastSound.h"
+#include "ui_mainForm.h"
+#include "ui_sharedForm.h"
 
 #include <QChar>
 #include <QString>
@@ -11,20 +13,11 @@
 #include <functional>
 #include <random>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTextEdit;
 class QTimer;
 
-namespace Shell {
-class ClickLabel;
-class SetTextBox;
-} // namespace Shell
-
-class mainForm : public QWidget {
+// Its controls are those of mainForm.ui, and the counters and the countdown those of the
+// shell's sharedForm.ui.
+class mainForm : public QWidget, public Ui_mainForm, public Ui_sharedForm {
 public:
     mainForm();
     ~mainForm() override;
@@ -60,42 +53,10 @@ public:
     // Blocking wait of the window's thread; tests may replace it to record waits.
     std::function<void(int ms)> Sleep;
 
-    // Controls, in the order the window builds them.
-    QTextEdit* ctrRichTextBox = nullptr;
-    QComboBox* grComboBox = nullptr;
-    QComboBox* wpmComboBox = nullptr;
-    QComboBox* hzComboBox = nullptr;
-    Shell::SetTextBox* srcTextBox = nullptr;
-    QLineEdit* inTextBox = nullptr;
-    QTextEdit* errRichTextBox = nullptr;
-    QPushButton* btnCopy = nullptr;
-    QPushButton* btnStartStop = nullptr;
-    QLabel* lblWpm = nullptr;
-    QLabel* label1 = nullptr;
-    QLabel* lblTotal = nullptr;
-    QLabel* total = nullptr;
-    QLabel* lblErrors = nullptr;
-    QLabel* errors = nullptr;
-    Shell::ClickLabel* lblAbout = nullptr;
-    QLabel* lblMin = nullptr;
-    QLabel* lblT = nullptr;
-    QLabel* lblSec = nullptr;
-    QComboBox* timerComboBox = nullptr;
-    QLabel* lblCT = nullptr;
-    QLabel* lblHz = nullptr;
-    QPushButton* btnMove = nullptr;
-    QPushButton* btnDefault = nullptr;
-    QLabel* lblTst = nullptr;
-    QLabel* lblGroup = nullptr;
-    QPushButton* btnClear = nullptr;
-    QComboBox* pauseComboBox = nullptr;
-    QLabel* lblPause = nullptr;
-    QLabel* lblSpase = nullptr;
-    QCheckBox* cbCheckBox = nullptr;
     QObject* components = nullptr; // owns the timers
     QTimer* timer1 = nullptr;      // countdown, 1000 ms
     QTimer* timer2 = nullptr;      // blinking separator, 500 ms
-    QList<QWidget*> focusOrder;
+    QList<QWidget*> focusOrder;    // the form's tab stops, which Tab follows
 
     // Event handlers.
     void btnStartStop_Click();

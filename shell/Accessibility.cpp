@@ -259,4 +259,21 @@ bool MoveFocus(const QList<QWidget*>& order, bool next) {
     return true;
 }
 
+QList<QWidget*> TabStops(QWidget* first) {
+    const auto takesTab = [](const QWidget* w) { return (w->focusPolicy() & Qt::TabFocus) != 0; };
+    QList<QWidget*> stops;
+    QWidget* w = first;
+    do {
+        bool inner = false;
+        for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+            inner = inner || takesTab(p);
+        }
+        if (!w->isWindow() && w->window() == first->window() && takesTab(w) && !inner) {
+            stops << w;
+        }
+        w = w->nextInFocusChain();
+    } while (w != first);
+    return stops;
+}
+
 } // namespace Shell

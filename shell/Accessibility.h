@@ -61,4 +61,9 @@ void ArrowKeysClick(const QList<QRadioButton*>& group);
 // in none of order's controls.
 bool MoveFocus(const QList<QWidget*>& order, bool next);
 
+// The controls of first's window that Tab visits, in the order of the window's focus chain
+// (a form's tab stops) from first on: each that takes the focus by Tab and lies in no other
+// such control (a combo box's edit field, a box's scroll bars).
+QList<QWidget*> TabStops(QWidget* first);
+
 } // namespace Shell

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ComboBox.h"
 
-#include "Fonts.h"
-#include "Palette.h"
-
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -173,11 +170,9 @@ private:
 
 } // namespace
 
-void SetUpComboBox(QComboBox* box, const QStringList& items, int selected, const QRect& place,
-                   double points, Completion completion) {
+void SetUpComboBox(QComboBox* box, const QStringList& items, int selected, Completion completion) {
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    box->setFont(MakeFont(Face::Sans, points));
     box->addItems(items);
     box->setCurrentIndex(selected);
     box->setCursor(Qt::PointingHandCursor);
@@ -188,7 +183,6 @@ void SetUpComboBox(QComboBox* box, const QStringList& items, int selected, const
     // Estimated from the font: asking the list for its row height would build the
     // drop-down list before it is ever opened.
     box->setMaxVisibleItems(std::max(1, kDropDownHeight / box->fontMetrics().height()));
-    box->setGeometry(place);
     auto* keeper = new ItemTextKeeper(box); // owned by box
     if (completion == Completion::None) {
         box->setCompleter(nullptr);
@@ -197,11 +191,6 @@ void SetUpComboBox(QComboBox* box, const QStringList& items, int selected, const
     QCompleter* completer = box->completer();
     completer->setCompletionMode(QCompleter::PopupCompletion);
     new SuggestionList(completer->popup(), keeper); // owned by the list
-}
-
-void MenuColours(QComboBox* box) {
-    SetTextColour(box, Black, false); // greyed while disabled, like the other boxes
-    SetBaseColour(box, Menu);
 }
 
 } // namespace Shell

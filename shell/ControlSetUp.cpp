@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ControlSetUp.h"
 
-#include "Controls.h"
 #include "Fonts.h"
 #include "Palette.h"
 #include "ProgramInfo.h"
@@ -15,7 +14,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTextEdit>
 #include <random>
 
 namespace Shell {
@@ -23,7 +21,6 @@ namespace Shell {
 namespace {
 
 constexpr QSize kClientSize{1003, 561}; // px, both main windows
-constexpr double kButtonPoints = 10.2;  // pt, every button's caption
 
 // The font a form's "face" property names: "Sans 10.8", "Mono 16.2 bold".
 QFont FaceFont(const QString& face) {
@@ -67,43 +64,6 @@ void SetUpFormControls(QWidget* form) {
             control->adjustSize();
         }
     }
-}
-
-void SetUpLabel(QLabel* label, const QString& text, int x, int y, const QFont& font) {
-    label->setFont(font);
-    label->setText(text);
-    label->setAccessibleName(text.trimmed());
-    label->adjustSize();
-    label->move(x, y);
-}
-
-void SetUpButton(QPushButton* button, const QString& text, const QRect& place,
-                 const QColor& colour) {
-    button->setFont(MakeFont(Face::Sans, kButtonPoints));
-    button->setText(text);
-    SetTextColour(button, colour, false);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setAutoDefault(true);
-    button->setGeometry(QRect(place.topLeft(), button->sizeHint().expandedTo(place.size())));
-}
-
-void SetUpRichTextBox(QTextEdit* box, const QRect& place, const QFont& font) {
-    box->setGeometry(place);
-    box->setFont(font);
-    box->setFrameShape(QFrame::NoFrame);
-    box->setReadOnly(true);
-    box->setUndoRedoEnabled(false);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setEnabled(false);
-}
-
-void SetUpAboutLabel(ClickLabel* label, const QRect& place, const QFont& font,
-                     const QString& accessibleName) {
-    SetUpLabel(label, QStringLiteral("?"), place.x(), place.y(), font);
-    label->resize(label->size().expandedTo(place.size()));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setCursor(Qt::PointingHandCursor);
-    label->setAccessibleName(accessibleName);
 }
 
 void SetUpFrame(QWidget* window, const ProgramInfo& info) {

@@ -16,11 +16,14 @@
 
 namespace Shell {
 
-SetTextBox::SetTextBox(int maxLength, QWidget* parent)
-    : QPlainTextEdit(parent), maxLength_(maxLength) {
+SetTextBox::SetTextBox(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAnywhere);
     setTabChangesFocus(true);
+}
+
+void SetTextBox::setMaxLength(int maxLength) {
+    maxLength_ = maxLength;
 }
 
 void SetTextBox::keyPressEvent(QKeyEvent* event) {

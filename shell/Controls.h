@@ -27,7 +27,10 @@ namespace Shell {
 // drop, input method). Text set by the program is not limited.
 class SetTextBox : public QPlainTextEdit {
 public:
-    explicit SetTextBox(int maxLength, QWidget* parent = nullptr);
+    explicit SetTextBox(QWidget* parent = nullptr);
+
+    // Characters the box takes at most, as its form says.
+    void setMaxLength(int maxLength);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -38,7 +41,7 @@ private:
     // Inserts as much of text, upper-cased, as the limit leaves room for.
     void InsertLimited(QString text);
 
-    int maxLength_;
+    int maxLength_ = 0;
 };
 
 // A label that reports a left-button click released over it.

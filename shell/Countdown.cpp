@@ -2,30 +2,13 @@
 #include "Countdown.h"
 
 #include "Accessibility.h"
-#include "ControlSetUp.h"
-#include "Fonts.h"
-#include "Palette.h"
 
 #include <QLabel>
 
 namespace Shell {
 
-namespace {
-
-constexpr double kDigits_pt = 22.2; // the countdown's digits and its separator
-
-} // namespace
-
 void SetUpCountdown(QLabel* lblMin, QLabel* lblT, QLabel* lblSec) {
-    const QFont digits = MakeFont(Face::Mono, kDigits_pt);
-    const QString none = QStringLiteral("00");
-    SetUpLabel(lblMin, none, 242, 30, digits);
-    lblMin->setFixedSize(lblMin->fontMetrics().horizontalAdvance(none), lblMin->height());
-    SetUpLabel(lblT, QStringLiteral(":"), 294, 27, MakeFont(Face::Mono, kDigits_pt, true));
-    SetUpLabel(lblSec, none, 321, 29, digits);
-    for (QLabel* label : {lblMin, lblT, lblSec}) {
-        SetTextColour(label, Black);
-    }
+    lblMin->setFixedSize(lblMin->fontMetrics().horizontalAdvance(lblMin->text()), lblMin->height());
     NameCountdown(lblMin, lblT, lblSec);
 }
 

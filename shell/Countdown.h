@@ -12,9 +12,9 @@ namespace Shell {
 constexpr int kCountdown_ms = 1000; // timer1: one second of the countdown
 constexpr int kBlink_ms = 500;      // timer2: half a period of the separator's blink
 
-// The three labels at their place and in their fonts, the same in both windows.
-// The minutes label is two digits wide: the colon the countdown appends to the minutes stays
-// hidden, and the separator lblT alone shows (and blinks) the colon.
+// The three labels as a form built them, showing "00", ":" and "00", made ready to count
+// down. The minutes label stays two digits wide: the colon the countdown appends to the
+// minutes stays hidden, and the separator lblT alone shows (and blinks) the colon.
 void SetUpCountdown(QLabel* lblMin, QLabel* lblT, QLabel* lblSec);
 
 // n with a leading zero below 10: 7 -> "07", 42 -> "42".

@@ -18,11 +18,4 @@ void SetTextColour(QWidget* w, const QColor& colour, bool whenDisabled) {
     w->setPalette(p);
 }
 
-void SetBaseColour(QWidget* w, const QColor& colour) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, colour);
-    p.setColor(QPalette::Button, colour);
-    w->setPalette(p);
-}
-
 } // namespace Shell

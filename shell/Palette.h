@@ -28,7 +28,5 @@ inline const QColor ButtonFace{240, 240, 240};
 // Gives w its own text colour; a disabled w keeps its greyed text unless whenDisabled.
 // Other colours stay inherited from the parent.
 void SetTextColour(QWidget* w, const QColor& colour, bool whenDisabled = true);
-// Gives w its own background colour for edit fields and buttons.
-void SetBaseColour(QWidget* w, const QColor& colour);
 
 } // namespace Shell

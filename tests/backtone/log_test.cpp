@@ -77,12 +77,12 @@ INSTANTIATE_TEST_SUITE_P(, LongLog, ::testing::ValuesIn(kLongLogCases), TestComm
 
 struct CopyCase {
     const char* name;
-    QTextEdit* mainForm::*box;
+    QTextEdit* (*box)(mainForm& w);
 };
 
 const CopyCase kCopyCases[] = {
-    {"answer_log", &mainForm::ctrRichTextBox},
-    {"error_list", &mainForm::errRichTextBox},
+    {"answer_log", [](mainForm& w) -> QTextEdit* { return w.ctrRichTextBox; }},
+    {"error_list", [](mainForm& w) -> QTextEdit* { return w.errRichTextBox; }},
 };
 
 class CopyKey : public Window, public ::testing::WithParamInterface<CopyCase> {};
@@ -95,7 +95,7 @@ TEST_P(CopyKey, InTheAnswerBoxCopiesTheLogSelection) {
         Type(QChar(Wrong()));
         Type(QChar(Playing()));
     }
-    QTextEdit* box = (*form).*GetParam().box;
+    QTextEdit* box = GetParam().box(*form);
     ASSERT_FALSE(box->toPlainText().isEmpty());
     box->selectAll();
     QApplication::clipboard()->setText(QStringLiteral("before"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window as built, the About dialog and keys in any order.
 
+#include "ButtonText.h"
 #include "Cases.h"
 #include "Focus.h"
 #include "Harness.h"
@@ -42,7 +43,8 @@ TEST_F(Window, StartsIdleInTrainingMode) {
         EXPECT_FALSE(off->isEnabled()) << off->accessibleName().toStdString();
     }
     // The answer log and the error list can be reached and read, not changed.
-    for (QTextEdit* box : {form->ctrRichTextBox, form->errRichTextBox}) {
+    for (QTextEdit* box :
+         std::initializer_list<QTextEdit*>{form->ctrRichTextBox, form->errRichTextBox}) {
         EXPECT_TRUE(box->isEnabled()) << box->accessibleName().toStdString();
         EXPECT_TRUE(box->isReadOnly()) << box->accessibleName().toStdString();
     }
@@ -220,6 +222,58 @@ TEST_F(Window, PastedOrSystemKeysShowNoLowerCase) {
     EXPECT_EQ(form->totalSymb, 0);
     form->inTextBox->insert(QStringLiteral("q"));
     EXPECT_EQ(form->inTextBox->text(), "Q");
+}
+
+// Each button at its size, which holds its caption (Start's both) in the button's font.
+class ButtonSize : public Window,
+                   public ::testing::WithParamInterface<TestCommon::ButtonCase<mainForm>> {};
+
+INSTANTIATE_TEST_SUITE_P(, ButtonSize,
+                         ::testing::ValuesIn(TestCommon::ButtonCases<mainForm>(QSize(75, 30))),
+                         TestCommon::ByName());
+
+TEST_P(ButtonSize, HoldsItsCaption) {
+    TestCommon::ExpectSizeHoldingCaption(GetParam(), *form);
+}
+
+// A listen-mode control lies above the training-mode controls it covers: later in the
+// form, higher in the stacking.
+struct StackingCase {
+    const char* name;
+    QWidget* (*above)(mainForm& w);
+    QWidget* (*below)(mainForm& w);
+};
+
+void PrintTo(const StackingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const StackingCase kStackingCases[] = {
+    {"logo_over_time_caption", [](mainForm& w) -> QWidget* { return w.pbDin; },
+     [](mainForm& w) -> QWidget* { return w.lblCT; }},
+    {"logo_over_time_box", [](mainForm& w) -> QWidget* { return w.pbDin; },
+     [](mainForm& w) -> QWidget* { return w.timerComboBox; }},
+    {"logo_over_total", [](mainForm& w) -> QWidget* { return w.pbDin; },
+     [](mainForm& w) -> QWidget* { return w.lblTotal; }},
+    {"illustration_over_training_set", [](mainForm& w) -> QWidget* { return w.pictureBox; },
+     [](mainForm& w) -> QWidget* { return w.panel; }},
+    {"digits_over_start", [](mainForm& w) -> QWidget* { return w.lblABC_2; },
+     [](mainForm& w) -> QWidget* { return w.btnStartStop; }},
+    {"press_key_over_space_hint", [](mainForm& w) -> QWidget* { return w.lblPKey; },
+     [](mainForm& w) -> QWidget* { return w.lblRprtSound; }},
+};
+
+class Stacking : public Window, public ::testing::WithParamInterface<StackingCase> {};
+
+INSTANTIATE_TEST_SUITE_P(, Stacking, ::testing::ValuesIn(kStackingCases), TestCommon::ByName());
+
+TEST_P(Stacking, PutsTheLaterControlOnTop) {
+    QWidget* above = GetParam().above(*form);
+    QWidget* below = GetParam().below(*form);
+    ASSERT_EQ(above->parentWidget(), below->parentWidget());
+    const QObjectList siblings = above->parentWidget()->children();
+    EXPECT_TRUE(above->geometry().intersects(below->geometry()));
+    EXPECT_GT(siblings.indexOf(above), siblings.indexOf(below));
 }
 
 TEST_F(Window, AboutOpensModallyAndOkClosesIt) {

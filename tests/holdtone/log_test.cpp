@@ -34,12 +34,12 @@ TEST_F(Window, AnswersAfterASelectionAreNotSelected) {
 
 struct CopyCase {
     const char* name;
-    QTextEdit* mainForm::*box;
+    QTextEdit* (*box)(mainForm& w);
 };
 
 const CopyCase kCopyCases[] = {
-    {"answer_log", &mainForm::ctrRichTextBox},
-    {"error_list", &mainForm::errRichTextBox},
+    {"answer_log", [](mainForm& w) -> QTextEdit* { return w.ctrRichTextBox; }},
+    {"error_list", [](mainForm& w) -> QTextEdit* { return w.errRichTextBox; }},
 };
 
 class CopyKey : public Window, public ::testing::WithParamInterface<CopyCase> {};
@@ -54,7 +54,7 @@ TEST_P(CopyKey, InTheAnswerBoxCopiesTheLogSelection) {
         typed[0] = typed[0] == QChar('K') ? QChar('M') : QChar('K');
         Type(typed);
     }
-    QTextEdit* box = w.*GetParam().box;
+    QTextEdit* box = GetParam().box(w);
     ASSERT_FALSE(box->toPlainText().isEmpty());
     box->selectAll();
     QApplication::clipboard()->setText(QStringLiteral("before"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window as built: starting state, item lists, focus, accessible names, the About dialog.
 
+#include "ButtonText.h"
 #include "Cases.h"
 #include "Focus.h"
 #include "Looks.h"
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace HoldtoneTest {
 namespace {
@@ -105,7 +107,7 @@ TEST_F(Window, StartingState) {
         ASSERT_TRUE(!off->isEnabled()) << qPrintable(off->accessibleName());
     }
     // The answer log and the error list can be reached and read, not changed.
-    for (QTextEdit* box : {w.ctrRichTextBox, w.errRichTextBox}) {
+    for (QTextEdit* box : std::initializer_list<QTextEdit*>{w.ctrRichTextBox, w.errRichTextBox}) {
         ASSERT_TRUE(box->isEnabled());
         ASSERT_TRUE(box->isReadOnly());
     }
@@ -335,6 +337,18 @@ TEST_F(Window, OneClickOnStartWithSuggestionsOpenStarts) {
     EXPECT_EQ(w.focusWidget(), static_cast<QWidget*>(w.inTextBox));
     EXPECT_EQ(w.wpmComboBox->currentText(), QString("20"));
     EXPECT_EQ(w.dPoint_ms, 60.0);
+}
+
+// Each button at its size, which holds its caption (Start's both) in the button's font.
+class ButtonSize : public Window,
+                   public ::testing::WithParamInterface<TestCommon::ButtonCase<mainForm>> {};
+
+INSTANTIATE_TEST_SUITE_P(, ButtonSize,
+                         ::testing::ValuesIn(TestCommon::ButtonCases<mainForm>(QSize(75, 34))),
+                         TestCommon::ByName());
+
+TEST_P(ButtonSize, HoldsItsCaption) {
+    TestCommon::ExpectSizeHoldingCaption(GetParam(), *form);
 }
 
 struct AboutDialogIsModalAndClosesOnOkCase {
