@@ -211,8 +211,8 @@ TEST_P(ComboWheel, StepsWithoutTakingTheFocus) {
     QWidget window;
     auto* answer = new QLineEdit(&window);
     auto* box = new QComboBox(&window);
-    Shell::SetUpComboBox(box, {"500 Hz", "550 Hz", "600 Hz"}, c.from, QRect(0, 40, 90, 28), 10.2,
-                         Shell::Completion::None);
+    box->setGeometry(0, 40, 90, 28);
+    Shell::SetUpComboBox(box, {"500 Hz", "550 Hz", "600 Hz"}, c.from, Shell::Completion::None);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
