@@ -23,9 +23,9 @@
 #include <QPushButton>
 #include <QtTest>
 #include <gtest/gtest.h>
-#include <vector>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "QtPrinters.h"
 
