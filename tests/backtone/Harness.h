@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Drives Backtone's real window offscreen: a recording player instead of the sound
-// device, a scratch file in a temporary directory, a fixed random seed and a
-// restart that is only counted.
+// Drives Backtone's real window offscreen (see WindowHarness.h), its restart only counted,
+// types into it and tells which symbol it played.
 
 #include "mainForm.h"
 
@@ -14,6 +13,7 @@
 #include "Recorder.h"
 #include "Symbols.h"
 #include "Synthesised.h"
+#include "WindowHarness.h"
 
 #include "Morse.h"
 #include "Playback.h"
@@ -31,13 +31,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,24 +59,18 @@ inline QColor Colour(char code) {
     }
 }
 
-class Window : public ::testing::Test {
+// Backtone's part of the harness: its scratch file, its seed and a restart that is only counted.
+struct Program {
+    static constexpr const char* kScratchName = "smb.wav";
+    void Prepare(mainForm& form, Recorder&) {
+        form.rndSrc.seed(20180101);
+        form.restartProgram = [this] { ++restarts; };
+    }
+    int restarts = 0;
+};
+
+class Window : public TestCommon::WindowHarness<mainForm, Program> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        WaveBld::SetScratchFile(dir.filePath(QStringLiteral("smb.wav")).toStdString());
-        WaveBld::SetPlayer(&player);
-        form = std::make_unique<mainForm>();
-        form->rndSrc.seed(20180101);
-        form->restartProgram = [this] { ++restarts; };
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
-
-    void TearDown() override {
-        form.reset();
-        WaveBld::SetPlayer(nullptr);
-    }
-
     // A character key typed into the answer box, as the keyboard delivers it.
     void Type(QChar c, Qt::Key key = Qt::Key_unknown) {
         if (key == Qt::Key_unknown && c.unicode() < 0x80 && c.isLetterOrNumber()) {
@@ -95,11 +87,9 @@ protected:
         }
     }
 
-    void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-
+    // Sets the training set and clicks Start, which starts the exercise.
     void StartWith(const QString& set) {
-        form->srcTextBox->setPlainText(set);
-        Click(form->btnStartStop);
+        WindowHarness::StartWith(set);
         ASSERT_EQ(form->flgSS, 1);
     }
 
@@ -117,12 +107,6 @@ protected:
 
     char Playing() const { return form->rndChar; }
     char Wrong() const { return Playing() == 'E' ? 'T' : 'E'; }
-    QString LogText() const { return form->ctrRichTextBox->toPlainText(); }
-
-    QTemporaryDir dir;
-    Recorder player;
-    std::unique_ptr<mainForm> form;
-    int restarts = 0;
 };
 
 } // namespace BacktoneTest

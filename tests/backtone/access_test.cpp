@@ -76,7 +76,7 @@ TEST_F(Access, ArrowKeyOntoListenHandsTheFocusToTheAnswerBox) {
     ASSERT_TRUE(form->rbListen->isChecked());
     EXPECT_EQ(QApplication::focusWidget(), form->inTextBox);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_K);
-    EXPECT_EQ(Identify(player.plays.back()), 'K');
+    EXPECT_EQ(Identify(recorder.plays.back()), 'K');
 }
 
 TEST_F(Access, ArrowKeyBackOntoTrainingLeavesListenMode) {
@@ -132,8 +132,8 @@ protected:
         Press(Qt::Key_0);
         ASSERT_DOUBLE_EQ(form->dPoint_ms, 80.0);
         ASSERT_EQ(Focused(), form->wpmComboBox);
-        player.events.clear();
-        player.plays.clear();
+        recorder.events.clear();
+        recorder.plays.clear();
     }
     void PressEnding() { Press(GetParam().key, GetParam().modifiers); }
 };
@@ -147,7 +147,7 @@ TEST_P(TypedSpeedEnding, EnterTakesTheSpeedAndIsNoAnswer) {
     const QString answered = form->inTextBox->text();
     PressEnding();
     EXPECT_DOUBLE_EQ(form->dPoint_ms, 60.0);
-    EXPECT_EQ(player.Count(QStringLiteral("play")), 0) << "no replay at the old speed";
+    EXPECT_EQ(recorder.Count(QStringLiteral("play")), 0) << "no replay at the old speed";
     EXPECT_EQ(form->inTextBox->text(), answered) << "no blank in the answer box";
     EXPECT_EQ(form->totalSymb, total);
     EXPECT_EQ(form->wpmComboBox->currentText(), QStringLiteral("20"));
@@ -155,8 +155,8 @@ TEST_P(TypedSpeedEnding, EnterTakesTheSpeedAndIsNoAnswer) {
     // The next keys are the learner's: Space replays the symbol, now at 20 wpm, and a
     // symbol key is an answer.
     Press(Qt::Key_Space);
-    ASSERT_EQ(player.Count(QStringLiteral("play")), 1);
-    EXPECT_EQ(Identify(player.plays.back()), Playing());
+    ASSERT_EQ(recorder.Count(QStringLiteral("play")), 1);
+    EXPECT_EQ(Identify(recorder.plays.back()), Playing());
     Press(Qt::Key_E);
     EXPECT_EQ(form->totalSymb, total + 1);
 }
@@ -167,9 +167,9 @@ TEST_P(TypedSpeedEnding, AnEnterInTheAnswerBoxLaterReplays) {
     const int total = form->totalSymb;
     Type(QChar(Wrong()));
     ASSERT_EQ(form->totalSymb, total + 1) << "an answer typed at once counts";
-    player.events.clear();
+    recorder.events.clear();
     PressEnding();
-    EXPECT_EQ(player.Count(QStringLiteral("play")), 1) << "a later Enter replays as ever";
+    EXPECT_EQ(recorder.Count(QStringLiteral("play")), 1) << "a later Enter replays as ever";
 }
 
 // A speed typed during an exercise that is no item, whatever item it starts with,
@@ -199,7 +199,7 @@ TEST_P(UnlistedSpeed, ChangesNothing) {
     const QString answered = form->inTextBox->text();
     form->wpmComboBox->setFocus();
     form->wpmComboBox->lineEdit()->selectAll();
-    player.events.clear();
+    recorder.events.clear();
     for (const char digit : std::string(c.typed)) {
         Press(static_cast<Qt::Key>(digit));
     }
@@ -208,7 +208,7 @@ TEST_P(UnlistedSpeed, ChangesNothing) {
     EXPECT_EQ(form->wpmComboBox->currentText(), QStringLiteral("15"));
     EXPECT_EQ(form->totalSymb, total);
     EXPECT_EQ(form->inTextBox->text(), answered);
-    EXPECT_EQ(player.Count(QStringLiteral("play")), 0);
+    EXPECT_EQ(recorder.Count(QStringLiteral("play")), 0);
     EXPECT_NE(QApplication::focusWidget(), form->inTextBox);
 }
 

@@ -33,7 +33,7 @@ TEST_F(Window, CountdownTicksDownToStop) {
         ASSERT_EQ(form->flgSS, 1) << "stopped early at tick " << tick;
     }
     EXPECT_EQ(form->lblSec->text(), "01");
-    const std::size_t plays = player.plays.size();
+    const std::size_t plays = recorder.plays.size();
     form->timer1_Tick();
     EXPECT_EQ(form->flgSS, 0);
     EXPECT_EQ(form->lblSec->text(), "00");
@@ -41,8 +41,8 @@ TEST_F(Window, CountdownTicksDownToStop) {
     EXPECT_EQ(form->lblT->text(), ":");
     EXPECT_FALSE(form->timer1->isActive());
     EXPECT_FALSE(form->timer2->isActive());
-    ASSERT_EQ(player.plays.size(), plays + 1);
-    EXPECT_EQ(Identify(player.plays.back()), SoundBld::kEndSignal);
+    ASSERT_EQ(recorder.plays.size(), plays + 1);
+    EXPECT_EQ(Identify(recorder.plays.back()), SoundBld::kEndSignal);
     EXPECT_EQ(form->btnStartStop->text(), "Start");
 }
 
@@ -142,21 +142,21 @@ TEST_F(Window, StartStopAfterClearStillStops) {
     EXPECT_EQ(form->second, 55) << "Clear leaves the countdown alone";
     EXPECT_TRUE(form->timer1->isActive());
 
-    const std::size_t plays = player.plays.size();
+    const std::size_t plays = recorder.plays.size();
     Click(form->btnStartStop);
     EXPECT_EQ(form->flgSS, 0);
     EXPECT_EQ(form->lblTst->text(), "   Symbols Training");
     EXPECT_FALSE(form->timer1->isActive());
     EXPECT_FALSE(form->timer2->isActive());
-    ASSERT_EQ(player.plays.size(), plays + 1);
-    EXPECT_EQ(Identify(player.plays.back()), SoundBld::kEndSignal);
+    ASSERT_EQ(recorder.plays.size(), plays + 1);
+    EXPECT_EQ(Identify(recorder.plays.back()), SoundBld::kEndSignal);
 
     // Idle with an empty set, the click is refused and nothing starts.
     Click(form->btnStartStop);
     EXPECT_EQ(form->flgSS, 0);
     EXPECT_EQ(form->lblTst->text(), "No Symbols Training!!!");
     EXPECT_FALSE(form->timer1->isActive());
-    EXPECT_EQ(player.plays.size(), plays + 1);
+    EXPECT_EQ(recorder.plays.size(), plays + 1);
 }
 
 TEST_F(Window, StartStopAfterClearStopsWithoutLimitToo) {
@@ -177,7 +177,7 @@ TEST_F(Window, StartWithoutSoundSaysSoAndRunsOn) {
     EXPECT_EQ(form->flgSS, 1);
     EXPECT_EQ(form->lblTst->text(), QString("No sound"));
     EXPECT_EQ(form->lblTst->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    EXPECT_FALSE(player.plays.empty()) << "the exercise does not run on";
+    EXPECT_FALSE(recorder.plays.empty()) << "the exercise does not run on";
     Click(form->btnStartStop);
     EXPECT_EQ(form->flgSS, 0);
     EXPECT_EQ(form->lblTst->text(), QString("   Symbols Training"));

@@ -67,7 +67,7 @@ TEST_F(Window, EnteringListenModeChangesTheLook) {
               QColor(0, 128, 0));
     EXPECT_TRUE(form->inTextBox->isEnabled());
     EXPECT_EQ(form->focusWidget(), form->inTextBox);
-    EXPECT_TRUE(player.plays.empty());
+    EXPECT_TRUE(recorder.plays.empty());
 }
 
 TEST_F(Window, EveryKeyOfTheSymbolSetPlays) {
@@ -76,11 +76,11 @@ TEST_F(Window, EveryKeyOfTheSymbolSetPlays) {
     form->hzComboBox->setCurrentIndex(0); // 500 Hz
     const QString keys = QStringLiteral("k5/q.,=z");
     for (const QChar key : keys) {
-        const std::size_t before = player.plays.size();
+        const std::size_t before = recorder.plays.size();
         Type(key);
         const char symbol = key.toUpper().toLatin1();
-        ASSERT_EQ(player.plays.size(), before + 1);
-        EXPECT_EQ(player.plays.back(), Synthesised(symbol, 80.0, 500.0)) << symbol;
+        ASSERT_EQ(recorder.plays.size(), before + 1);
+        EXPECT_EQ(recorder.plays.back(), Synthesised(symbol, 80.0, 500.0)) << symbol;
         EXPECT_EQ(form->inTextBox->text(), QString(QChar(symbol)));
         EXPECT_EQ(form->rndChar, symbol);
     }
@@ -96,14 +96,14 @@ TEST_F(Window, KeysOutsideTheSetPlayNothing) {
     ClickRadio(form->rbListen);
     Type(QChar('K'));
     const int shownBefore = form->smbLsn;
-    const std::size_t before = player.plays.size();
+    const std::size_t before = recorder.plays.size();
     Type(QChar(' '), Qt::Key_Space);
     EXPECT_EQ(form->inTextBox->text(), " ");
     Type(QChar('-'));
     Type(QString::fromUtf8("\xd0\xb6"));
     QTest::keyClick(form->inTextBox, Qt::Key_Return);
     QTest::keyClick(form->inTextBox, Qt::Key_Escape);
-    EXPECT_EQ(player.plays.size(), before);
+    EXPECT_EQ(recorder.plays.size(), before);
     EXPECT_EQ(form->smbLsn, shownBefore);
     EXPECT_EQ(form->ctrRichTextBox->toPlainText(), "K ");
     EXPECT_EQ(form->inTextBox->text(), " ");
@@ -152,7 +152,7 @@ TEST_F(Window, SettingsInListenModeApplyToTheNextKey) {
     form->wpmComboBox->setCurrentIndex(15); // 25 wpm
     EXPECT_EQ(form->focusWidget(), form->inTextBox);
     Type(QChar('K'));
-    EXPECT_EQ(player.plays.back(), Synthesised('K', 1200.0 / 25, 700.0));
+    EXPECT_EQ(recorder.plays.back(), Synthesised('K', 1200.0 / 25, 700.0));
 }
 
 TEST_F(Window, ListenModeAbandonsARunningExercise) {
@@ -160,19 +160,19 @@ TEST_F(Window, ListenModeAbandonsARunningExercise) {
     StartWith(QStringLiteral("KMRQ"));
     form->timer1_Tick();
     form->timer1_Tick();
-    const std::size_t plays = player.plays.size();
-    const int stops = player.stops;
+    const std::size_t plays = recorder.plays.size();
+    const int stops = recorder.stops;
     ClickRadio(form->rbListen);
     EXPECT_EQ(form->flgSS, 1);
     EXPECT_FALSE(form->timer1->isActive());
     EXPECT_FALSE(form->timer2->isActive());
     EXPECT_EQ(form->second, 58);
-    EXPECT_EQ(player.plays.size(), plays) << "no end-of-exercise signal";
-    EXPECT_EQ(player.stops, stops);
+    EXPECT_EQ(recorder.plays.size(), plays) << "no end-of-exercise signal";
+    EXPECT_EQ(recorder.stops, stops);
     EXPECT_FALSE(form->btnStartStop->isVisible());
     // Keys are now played, not judged.
     Type(QChar('E'));
-    EXPECT_EQ(player.plays.back(), Synthesised('E', 80.0, 700.0));
+    EXPECT_EQ(recorder.plays.back(), Synthesised('E', 80.0, 700.0));
     EXPECT_EQ(form->totalSymb, 0);
 }
 
@@ -210,7 +210,7 @@ TEST_F(Window, ARestartThatCannotStartKeepsListenModeAndSaysWhy) {
     EXPECT_FALSE(box->isVisible());
     // Listen mode goes on: keys are still played.
     Type(QChar('K'));
-    EXPECT_EQ(player.plays.back(), Synthesised('K', form->dPoint_ms, form->frequency));
+    EXPECT_EQ(recorder.plays.back(), Synthesised('K', form->dPoint_ms, form->frequency));
 }
 
 // A program file in a directory whose name is not UTF-8, started with arguments that are
@@ -269,9 +269,9 @@ TEST_F(Window, AKeyIsHandedToThePlayerBeforeItIsShown) {
     form->srcTextBox->setPlainText(QStringLiteral("E"));
     ClickRadio(form->rbListen);
     QString shownAtPlay = QStringLiteral("not played");
-    player.onPlay = [&] { shownAtPlay = form->ctrRichTextBox->toPlainText(); };
+    recorder.onPlay = [&] { shownAtPlay = form->ctrRichTextBox->toPlainText(); };
     Type(QChar('k'));
-    player.onPlay = nullptr;
+    recorder.onPlay = nullptr;
     EXPECT_EQ(shownAtPlay, "");
     EXPECT_EQ(form->ctrRichTextBox->toPlainText(), "K ");
 }

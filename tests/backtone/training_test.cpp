@@ -49,8 +49,8 @@ TEST_P(Normalisation, StartTakesTheNormalisedSet) {
     ASSERT_TRUE(form->srcText.has_value());
     EXPECT_EQ(*form->srcText, QString::fromLatin1(c.normalised));
     EXPECT_TRUE(QString::fromLatin1(c.normalised).contains(QChar(Playing())));
-    ASSERT_EQ(player.plays.size(), 1u);
-    EXPECT_EQ(Identify(player.plays.back()), Playing());
+    ASSERT_EQ(recorder.plays.size(), 1u);
+    EXPECT_EQ(Identify(recorder.plays.back()), Playing());
     ExpectRunningWithCaption(*form);
 }
 
@@ -74,7 +74,7 @@ TEST_P(NoSymbols, StartWarnsAndTheNextClickStarts) {
     EXPECT_EQ(form->lblTst->accessibleName(), "No Symbols Training!!!");
     EXPECT_EQ(form->lblTst->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_GE(form->lblTst->width(), form->lblTst->sizeHint().width()) << "shown whole";
-    EXPECT_TRUE(player.plays.empty());
+    EXPECT_TRUE(recorder.plays.empty());
     EXPECT_FALSE(form->inTextBox->isEnabled());
     EXPECT_EQ(form->btnStartStop->text(), "Start");
     // The next click first restores the caption, then starts.
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Sets, DrawingBelowThree,
 TEST_F(Window, EachDrawnCharacterIsWhatPlays) {
     StartWith(QStringLiteral("KMRQ5/"));
     for (int i = 0; i < 12; ++i) {
-        ASSERT_EQ(Identify(player.plays.back()), Playing());
+        ASSERT_EQ(Identify(recorder.plays.back()), Playing());
         Type(QChar(Playing()));
     }
 }
@@ -181,23 +181,23 @@ TEST_F(Window, SpaceSynthesisesAnewAndOtherKeysReplayUnchanged) {
     form->wpmComboBox->setCurrentIndex(0); // 10 wpm
     EXPECT_DOUBLE_EQ(form->dPoint_ms, 120.0);
     Type(QChar(' '), Qt::Key_Space);
-    EXPECT_EQ(player.plays.back(), Synthesised(playing, 120.0, 700.0));
+    EXPECT_EQ(recorder.plays.back(), Synthesised(playing, 120.0, 700.0));
     EXPECT_EQ(form->inTextBox->text(), " ");
 
-    const Samples atTen = player.plays.back();
+    const Samples atTen = recorder.plays.back();
     form->wpmComboBox->setCurrentIndex(60); // 70 wpm: replays keep the old speed
     form->hzComboBox->setCurrentIndex(9);
     EXPECT_DOUBLE_EQ(form->frequency, 950.0);
-    const std::size_t before = player.plays.size();
+    const std::size_t before = recorder.plays.size();
     Type(QChar('-'));
     EXPECT_EQ(form->inTextBox->text(), " ");
     QTest::keyClick(form->inTextBox, Qt::Key_Return);
     QTest::keyClick(form->inTextBox, Qt::Key_Backspace);
     Type(QString::fromUtf8("\xd0\xb6")); // a Cyrillic letter
     EXPECT_EQ(form->inTextBox->text(), " ");
-    ASSERT_EQ(player.plays.size(), before + 4);
-    for (std::size_t i = before; i < player.plays.size(); ++i) {
-        EXPECT_EQ(player.plays[i], atTen);
+    ASSERT_EQ(recorder.plays.size(), before + 4);
+    for (std::size_t i = before; i < recorder.plays.size(); ++i) {
+        EXPECT_EQ(recorder.plays[i], atTen);
     }
     EXPECT_EQ(form->totalSymb, 0);
     EXPECT_EQ(form->errorsSymb, 0);
@@ -206,9 +206,9 @@ TEST_F(Window, SpaceSynthesisesAnewAndOtherKeysReplayUnchanged) {
     EXPECT_TRUE(LogText().isEmpty());
 
     // Delete edits the box and types no character (the X server's text for it is DEL).
-    const std::size_t beforeDelete = player.plays.size();
+    const std::size_t beforeDelete = recorder.plays.size();
     Type(QChar(0x7f), Qt::Key_Delete);
-    EXPECT_EQ(player.plays.size(), beforeDelete);
+    EXPECT_EQ(recorder.plays.size(), beforeDelete);
 }
 
 TEST_F(Window, RightAtOnceThenWrongThenRight) {
@@ -222,13 +222,13 @@ TEST_F(Window, RightAtOnceThenWrongThenRight) {
     }
     const char missed = Playing();
     const char wrong = Wrong();
-    const std::size_t before = player.plays.size();
+    const std::size_t before = recorder.plays.size();
     Type(QChar('x')); // a symbol outside the training set is a wrong answer
     EXPECT_EQ(form->inTextBox->text(), "X");
     EXPECT_EQ(form->inTextBox->palette().color(QPalette::Text), Colour('r'));
     Type(QChar(wrong));
-    ASSERT_EQ(player.plays.size(), before + 2);
-    EXPECT_EQ(player.plays[before], player.plays[before - 1]); // the same character replayed
+    ASSERT_EQ(recorder.plays.size(), before + 2);
+    EXPECT_EQ(recorder.plays[before], recorder.plays[before - 1]); // the same character replayed
     EXPECT_EQ(Playing(), missed);
     Type(QChar(missed));
     EXPECT_EQ(form->inTextBox->palette().color(QPalette::Text), Colour('g'));
@@ -267,11 +267,11 @@ TEST_F(Window, StopDuringAnErrorRunThenStartBeginsFresh) {
     StartWith(QStringLiteral("KMRQ"));
     Type(QChar(Wrong()));
     ASSERT_EQ(form->errChar, 1);
-    const int stopsBefore = player.stops;
+    const int stopsBefore = recorder.stops;
     Click(form->btnStartStop);
     EXPECT_EQ(form->flgSS, 0);
-    EXPECT_EQ(player.stops, stopsBefore + 1);
-    EXPECT_EQ(Identify(player.plays.back()), SoundBld::kEndSignal);
+    EXPECT_EQ(recorder.stops, stopsBefore + 1);
+    EXPECT_EQ(Identify(recorder.plays.back()), SoundBld::kEndSignal);
     EXPECT_EQ(form->rndChar, SoundBld::kEndSignal);
     EXPECT_EQ(form->btnStartStop->text(), "Start");
     EXPECT_FALSE(form->inTextBox->isEnabled());
@@ -314,13 +314,13 @@ TEST_P(SoundFirst, TheSoundIsHandedOverBeforeTheWindowChanges) {
     const QString total = form->total->text();
     int played = 0;
     QString logAtPlay, totalAtPlay;
-    player.onPlay = [&] {
+    recorder.onPlay = [&] {
         ++played;
         logAtPlay = LogText();
         totalAtPlay = form->total->text();
     };
     Type(QChar(GetParam().right ? Playing() : Wrong()));
-    player.onPlay = nullptr;
+    recorder.onPlay = nullptr;
     ASSERT_EQ(played, 1);
     EXPECT_EQ(logAtPlay, log);
     EXPECT_EQ(totalAtPlay, total);

@@ -55,7 +55,7 @@ TEST_F(Window, StartsIdleInTrainingMode) {
     EXPECT_EQ(form->palette().color(QPalette::WindowText), QColor(0, 0, 0));
     EXPECT_EQ(form->focusWidget(), form->btnStartStop);
     EXPECT_EQ(form->btnStartStop->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
-    EXPECT_TRUE(player.plays.empty());
+    EXPECT_TRUE(recorder.plays.empty());
     EXPECT_FALSE(form->timer1->isActive());
 }
 
@@ -215,10 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Window, PastedOrSystemKeysShowNoLowerCase) {
     StartWith(QStringLiteral("KMRQ"));
-    const std::size_t plays = player.plays.size();
+    const std::size_t plays = recorder.plays.size();
     QTest::keyClick(form->inTextBox, Qt::Key_K, Qt::AltModifier);
     EXPECT_TRUE(form->inTextBox->text().isEmpty());
-    EXPECT_EQ(player.plays.size(), plays);
+    EXPECT_EQ(recorder.plays.size(), plays);
     EXPECT_EQ(form->totalSymb, 0);
     form->inTextBox->insert(QStringLiteral("q"));
     EXPECT_EQ(form->inTextBox->text(), "Q");

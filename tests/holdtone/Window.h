@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Drives Holdtone's real window offscreen: a recording player instead of the sound
-// device, a scratch file in a temporary directory, recorded waits and a fixed seed.
+// Drives Holdtone's real window offscreen (see WindowHarness.h), its waits recorded, and
+// types into it.
 
 #include "AnswerLog.h"
 #include "Controls.h"
@@ -15,6 +15,7 @@
 #include "Wave.h"
 #include "WaveFormat.h"
 #include "WaveReading.h"
+#include "WindowHarness.h"
 #include "mainForm.h"
 
 #include <QCheckBox>
@@ -22,11 +23,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
-#include <memory>
 #include <string>
 
 namespace HoldtoneTest {
@@ -36,43 +35,28 @@ using TestCommon::Recorder;
 using TestCommon::Samples;
 using TestCommon::Shown;
 
-class Window : public ::testing::Test {
+// Holdtone's part of the harness: its scratch file, its seed and its waits recorded.
+struct Program {
+    static constexpr const char* kScratchName = "mem.wav";
+    static void Prepare(mainForm& form, Recorder& recorder) {
+        form.rndChar.seed(12345);
+        form.Sleep = [&recorder](int ms) { recorder.Wait(ms); };
+    }
+};
+
+class Window : public TestCommon::WindowHarness<mainForm, Program> {
 public:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        WaveBld::SetPlayer(&recorder);
-        scratch = dir.filePath("mem.wav").toStdString();
-        WaveBld::SetScratchFile(scratch);
-        form = std::make_unique<mainForm>();
-        form->rndChar.seed(12345);
-        form->Sleep = [this](int ms) { recorder.Wait(ms); };
-        form->show();
-    }
-    void TearDown() override {
-        form.reset();
-        WaveBld::SetPlayer(nullptr);
-    }
-
-    // Samples of the scratch file once the saves asked for are done.
-    Samples Scratch() const {
-        WaveBld::FinishSaving();
-        Samples samples;
-        TestCommon::ReadWaveFile(scratch, samples);
-        return samples;
-    }
-
     // Samples a fresh synthesis of characters gives.
     static Samples Expected(const QString& characters, double dPoint_ms, int hz) {
         return TestCommon::Synthesised(characters, dPoint_ms, hz);
     }
 
-    // Sets the training set and clicks Start.
+    // Sets the training set, picks the group size's item if one is given, and clicks Start.
     void StartWith(const QString& set, int groupIndex = -1) {
         if (groupIndex >= 0) {
             form->grComboBox->setCurrentIndex(groupIndex);
         }
-        form->srcTextBox->setPlainText(set);
-        QTest::mouseClick(form->btnStartStop, Qt::LeftButton);
+        WindowHarness::StartWith(set);
     }
 
     // Types text into the answer box as real key presses.
@@ -83,12 +67,7 @@ public:
     }
 
     // The answer log as it reads, without the line breaks that keep groups whole.
-    QString Log() const { return form->ctrRichTextBox->toPlainText().remove(QChar('\n')); }
-
-    QTemporaryDir dir;
-    Recorder recorder;
-    std::string scratch;
-    std::unique_ptr<mainForm> form;
+    QString Log() const { return LogText().remove(QChar('\n')); }
 };
 
 } // namespace HoldtoneTest
