@@ -14,6 +14,7 @@ namespace BacktoneTest {
 namespace {
 
 using TestCommon::Press;
+using TestCommon::PrintTo;
 using TestCommon::SpokenName;
 
 class Access : public Window {

@@ -16,6 +16,8 @@
 namespace BacktoneTest {
 namespace {
 
+using TestCommon::PrintTo;
+
 struct LongLogCase {
     const char* name;
     QString set;

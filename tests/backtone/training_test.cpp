@@ -9,21 +9,18 @@
 
 #include <cstring>
 #include <functional>
-#include <ostream>
 #include <set>
 
 namespace BacktoneTest {
 namespace {
+
+using TestCommon::PrintTo;
 
 struct SetCase {
     const char* name;
     const char* typed;
     const char* normalised;
 };
-
-void PrintTo(const SetCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 // After a Start that took: running, the caption back in black, the training set locked.
 void ExpectRunningWithCaption(const mainForm& form) {
@@ -103,10 +100,6 @@ struct DrawCase {
     const char* name;
     const char* set;
 };
-
-void PrintTo(const DrawCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 // How often a character follows itself in drawn.
 int Repeats(const std::string& drawn) {
@@ -301,10 +294,6 @@ struct SoundFirstCase {
     const char* name;
     bool right;
 };
-
-void PrintTo(const SoundFirstCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class SoundFirst : public Window, public ::testing::WithParamInterface<SoundFirstCase> {};
 

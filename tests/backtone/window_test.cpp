@@ -12,12 +12,13 @@
 #include <QAccessible>
 #include <QListWidget>
 #include <map>
-#include <ostream>
 #include <random>
 #include <string>
 
 namespace BacktoneTest {
 namespace {
+
+using TestCommon::PrintTo;
 
 TEST_F(Window, StartsIdleInTrainingMode) {
     EXPECT_EQ(form->windowTitle(), "   Backtone     v3.3");
@@ -116,10 +117,6 @@ struct TypedSetCase {
     const char* set;   // after Start; empty: the warning
 };
 
-void PrintTo(const TypedSetCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class TypedSet : public Window, public ::testing::WithParamInterface<TypedSetCase> {};
 
 // "ß" and "ﬁ" have only a two-letter capital ("SS", "FI"); shown as such they would
@@ -159,10 +156,6 @@ struct ComboCase {
     const char* leaveBy; // "tab", "click" or "return"
     const char* shown;   // after leaving
 };
-
-void PrintTo(const ComboCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class ComboText : public Window, public ::testing::WithParamInterface<ComboCase> {};
 
@@ -243,10 +236,6 @@ struct StackingCase {
     QWidget* (*above)(mainForm& w);
     QWidget* (*below)(mainForm& w);
 };
-
-void PrintTo(const StackingCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 const StackingCase kStackingCases[] = {
     {"logo_over_time_caption", [](mainForm& w) -> QWidget* { return w.pbDin; },

@@ -5,13 +5,14 @@
 // with the style's margin, frame and default-button indicator around it; and a table row of
 // a window's button, its size and a caption it shows.
 
+#include "Cases.h"
+
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QSize>
 #include <QString>
 #include <QStyle>
 #include <gtest/gtest.h>
-#include <ostream>
 #include <vector>
 
 namespace TestCommon {
@@ -30,10 +31,6 @@ template <class Form> struct ButtonCase {
     const char* caption; // UTF-8
     QSize size;
 };
-
-template <class Form> void PrintTo(const ButtonCase<Form>& c, std::ostream* out) {
-    *out << c.name;
-}
 
 // Both windows' buttons: Start (its size given, with either caption) and the training set's.
 template <class Form> std::vector<ButtonCase<Form>> ButtonCases(QSize start) {

@@ -31,6 +31,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+using TestCommon::PrintTo;
+
 constexpr auto kDeadline = 30s;            // for start-up and the close, on a loaded machine
 constexpr int kWholeFile = 44 + 2 * 44100; // bytes: what saving_program saves
 // The programs' close deadline (shell/Signals.cpp) and what a loaded machine may add to it.

@@ -19,6 +19,7 @@
 namespace HoldtoneTest {
 namespace {
 
+using TestCommon::PrintTo;
 using TestCommon::SpokenName;
 
 class Access : public Window {

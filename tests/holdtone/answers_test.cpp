@@ -23,6 +23,8 @@
 namespace HoldtoneTest {
 namespace {
 
+using TestCommon::PrintTo;
+
 QChar OtherThan(QChar c) {
     return c == QChar('A') ? QChar('B') : QChar('A');
 }

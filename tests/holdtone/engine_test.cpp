@@ -14,6 +14,8 @@
 namespace HoldtoneTest {
 namespace {
 
+using TestCommon::PrintTo;
+
 struct StartRefusedThenRecoversCase {
     const char* name;
     QString set;

@@ -13,6 +13,8 @@
 namespace HoldtoneTest {
 namespace {
 
+using TestCommon::PrintTo;
+
 // Text selected (and copied) in the log stays the selection: answers appended after it
 // are not selected with it.
 TEST_F(Window, AnswersAfterASelectionAreNotSelected) {

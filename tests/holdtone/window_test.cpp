@@ -21,6 +21,8 @@
 namespace HoldtoneTest {
 namespace {
 
+using TestCommon::PrintTo;
+
 // A key as the keyboard delivers it: to the open pop-up list (suggestions, drop-down)
 // if there is one, which passes it on, else to the focused control.
 void Press(Qt::Key key, char text = 0) {

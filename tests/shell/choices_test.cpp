@@ -10,6 +10,8 @@
 
 namespace {
 
+using TestCommon::PrintTo;
+
 constexpr int kFastestWpm = 70; // a speed box from 10 to 70 wpm: 61 items
 
 struct SpeedCase {

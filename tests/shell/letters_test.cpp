@@ -13,6 +13,8 @@
 
 namespace {
 
+using TestCommon::PrintTo;
+
 struct LettersCase {
     const char* name;
     QString text;

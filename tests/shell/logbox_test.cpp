@@ -21,6 +21,8 @@
 
 namespace {
 
+using TestCommon::PrintTo;
+
 const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
 const QColor kGreen(0, 128, 0);

@@ -14,6 +14,8 @@
 
 namespace {
 
+using TestCommon::PrintTo;
+
 struct ProgramFileCase {
     const char* name;
     const char* action; // what the probe does to its own file

@@ -31,6 +31,8 @@
 
 namespace {
 
+using TestCommon::PrintTo;
+
 // Paths are file-system bytes. "{tmp}" stands for the case's temporary directory, "{cwd}"
 // for the working directory.
 struct Case {

@@ -30,6 +30,8 @@
 
 namespace {
 
+using TestCommon::PrintTo;
+
 constexpr uid_t kNobody = 65534; // nobody and nogroup, the other user of these tests
 constexpr std::int16_t kLevel = 1000;
 
@@ -201,10 +203,6 @@ struct PlantCase {
     mode_t watchedMode;    // its mode afterwards
     bool writtenInWatched; // the sound lands in watched, and nothing else does
 };
-
-void PrintTo(const PlantCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class PlantedCache : public ForeignCache, public ::testing::WithParamInterface<PlantCase> {};
 

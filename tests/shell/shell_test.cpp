@@ -23,13 +23,14 @@
 #include <QPushButton>
 #include <QtTest>
 #include <gtest/gtest.h>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "QtPrinters.h"
 
 namespace {
+
+using TestCommon::PrintTo;
 
 // What each program's About dialog shows that tells the two apart.
 struct AboutCase {
@@ -104,10 +105,6 @@ struct FormControlCase {
     QSize formSize;  // a button's minimum size too
     const char* fit; // "kept": the form's size; "grown": wider than it; "fitted": the caption's
 };
-
-void PrintTo(const FormControlCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 const FormControlCase kFormControlCases[] = {
     {"short_button_caption_keeps_the_form_size", "button", "Ok", "Sans 10.2",

@@ -12,6 +12,8 @@
 
 namespace {
 
+using TestCommon::PrintTo;
+
 TEST(SymbolSet, EverySymbolSounds) {
     for (const QChar c : Shell::ValidChar()) {
         EXPECT_NE(SoundBld::FindPattern(c.toLatin1()), nullptr) << c.toLatin1();

@@ -8,6 +8,7 @@
 #include "SampleRate.h"
 #include "Wave.h"
 
+#include "Cases.h"
 #include "DiskOutput.h"
 #include "TestFiles.h"
 #include "Tones.h"
@@ -28,6 +29,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+using TestCommon::PrintTo;
 
 constexpr std::size_t kRate = WaveBld::kSampleRate;
 
@@ -275,10 +278,6 @@ struct Unopenable {
     const char* device; // what "default" stands for
 };
 
-void PrintTo(const Unopenable& u, std::ostream* os) {
-    *os << u.name;
-}
-
 class UnopenableDevice : public AlsaPlayback, public ::testing::WithParamInterface<Unopenable> {};
 
 // Reported once as not usable, with the reason; plays and stops return at once, again and
@@ -315,6 +314,6 @@ const Unopenable kUnopenable[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Alsa, UnopenableDevice, ::testing::ValuesIn(kUnopenable),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestCommon::ByName());
 
 } // namespace

@@ -17,6 +17,8 @@ using WaveBld::kFadeSamples;
 using WaveBld::PlanCut;
 using WaveBld::StreamContent;
 
+using TestCommon::PrintTo;
+
 constexpr std::int64_t kMargin = 10; // samples
 constexpr int kDot = 400;            // samples
 

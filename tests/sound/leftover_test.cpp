@@ -19,6 +19,8 @@
 
 namespace {
 
+using TestCommon::PrintTo;
+
 namespace fs = std::filesystem;
 
 // The id of a process that has run and ended.

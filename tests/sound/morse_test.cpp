@@ -14,15 +14,13 @@ using SoundBld::FindPattern;
 using SoundBld::kMixSize;
 using SoundBld::mix;
 
+using TestCommon::PrintTo;
+
 struct LookupCase {
     const char* name;
     char c;
     const char* pattern; // nullptr: no pattern
 };
-
-void PrintTo(const LookupCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class MorseLookup : public ::testing::TestWithParam<LookupCase> {};
 

@@ -12,6 +12,8 @@
 
 namespace {
 
+using TestCommon::PrintTo;
+
 WaveBld::ClipRef Fresh(char symbol, double dPoint_ms, double frequency) {
     return SoundBld::Sound().SoundGen(symbol, dPoint_ms, frequency);
 }

@@ -19,6 +19,8 @@ namespace {
 
 using Samples = std::vector<std::int16_t>;
 
+using TestCommon::PrintTo;
+
 class SynthTest : public ::testing::Test {
 protected:
     void SetUp() override { WaveBld::SetScratchFile(dir / "mem.wav"); }
@@ -118,10 +120,6 @@ struct SoundCase {
     std::vector<int> first;                                  // samples from firstAt on
     std::vector<std::pair<std::size_t, std::size_t>> silent; // [from, from + count) all zero
 };
-
-void PrintTo(const SoundCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class Worked : public SynthTest, public ::testing::WithParamInterface<SoundCase> {};
 

@@ -25,6 +25,8 @@ namespace {
 
 using Samples = std::vector<std::int16_t>;
 
+using TestCommon::PrintTo;
+
 // Keeps what every play would have played.
 class RecordingPlayer : public WaveBld::Player {
 public:
@@ -129,10 +131,6 @@ struct PlaceCase {
     std::function<std::string(const TempDir&)> scratch;
 };
 
-void PrintTo(const PlaceCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class UnwritablePlace : public Unsaved, public ::testing::WithParamInterface<PlaceCase> {};
 
 TEST_P(UnwritablePlace, SoundMovesToTheFallbackOnce) {
@@ -236,10 +234,6 @@ struct PlantCase {
     const char* name;
     std::function<void(const std::string& path, const TempDir& dir)> plant;
 };
-
-void PrintTo(const PlantCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class Planted : public Unsaved, public ::testing::WithParamInterface<PlantCase> {};
 

@@ -21,6 +21,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+using TestCommon::PrintTo;
+
 const Bytes kHeaderOfA = {0x52, 0x49, 0x46, 0x46, 0x84, 0xa5, 0x00, 0x00, 0x57, 0x41, 0x56,
                           0x45, 0x66, 0x6d, 0x74, 0x20, 0x10, 0x00, 0x00, 0x00, 0x01, 0x00,
                           0x01, 0x00, 0x44, 0xac, 0x00, 0x00, 0x88, 0x58, 0x01, 0x00, 0x02,
@@ -66,10 +68,6 @@ struct SampleBytesCase {
     int sample;
     std::uint8_t lo, hi;
 };
-
-void PrintTo(const SampleBytesCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class SampleBytes : public ::testing::TestWithParam<SampleBytesCase> {};
 
@@ -182,10 +180,6 @@ struct UnwritableCase {
     std::function<std::string(const TempDir&)> scratch;
 };
 
-void PrintTo(const UnwritableCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class Unwritable : public WaveFile, public ::testing::WithParamInterface<UnwritableCase> {};
 
 TEST_P(Unwritable, SaveReturnsAndLeavesNoFile) {
@@ -243,10 +237,6 @@ struct DecodeCase {
     std::function<void(Bytes&)> mutate;
     bool accepted;
 };
-
-void PrintTo(const DecodeCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class Decode : public ::testing::TestWithParam<DecodeCase> {};
 

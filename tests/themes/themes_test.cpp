@@ -21,6 +21,8 @@
 
 namespace {
 
+using TestCommon::PrintTo;
+
 constexpr double kMostDiffering = 1.0; // % of a picture's pixels that may differ
 constexpr int kShotsTimeout_ms = 60000;
 constexpr int kDarkest = 128; // a palette's window lightness (0-255) below this is dark
