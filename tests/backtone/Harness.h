@@ -59,7 +59,7 @@ inline QColor Colour(char code) {
     }
 }
 
-// Backtone's part of the harness: its scratch file, its seed and a restart that is only counted.
+// What the harness does for Backtone alone: its scratch file, its seed, a restart only counted.
 struct Program {
     static constexpr const char* kScratchName = "smb.wav";
     void Prepare(mainForm& form, Recorder&) {

@@ -35,7 +35,7 @@ using TestCommon::Recorder;
 using TestCommon::Samples;
 using TestCommon::Shown;
 
-// Holdtone's part of the harness: its scratch file, its seed and its waits recorded.
+// What the harness does for Holdtone alone: its scratch file, its seed, its waits recorded.
 struct Program {
     static constexpr const char* kScratchName = "mem.wav";
     static void Prepare(mainForm& form, Recorder& recorder) {
