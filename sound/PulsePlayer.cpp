@@ -34,9 +34,9 @@ constexpr auto kStallAfter = std::chrono::milliseconds(100);
 // ... and after this long the connection is dropped, so nothing it still holds plays late.
 constexpr auto kReplyTimeout = std::chrono::milliseconds(500);
 constexpr auto kConnectTimeout = std::chrono::seconds(3);
-// A loop that has not taken its first wake-up this long after the player was made never
-// started: libpulse does not always tell when its thread could not be created.
-constexpr auto kLoopStartLimit = std::chrono::seconds(3);
+// A loop whose thread has not run this long after it was started never will: a thread
+// starts within microseconds.
+constexpr auto kLoopStartLimit = std::chrono::seconds(1);
 
 std::string WithError(const char* what, int error) {
     return std::string(what) + " (" + std::strerror(error) + ")";
@@ -51,34 +51,43 @@ StreamPlayer::StreamPlayer(std::chrono::milliseconds idleRelease, bool withFallb
         Degrade(WithError("no event descriptor", errno));
         return;
     }
-    Wake(); // connect as soon as the loop runs, so the first sound need not wait for it
-    // Opening libpulse takes a few milliseconds; the caller's thread is building a window.
-    try {
-        starter_ = std::thread([this] { StartLoop(); });
-    } catch (const std::system_error& e) {
-        Degrade(WithError("cannot start a thread", e.code().value()));
+    loop_ = pa_threaded_mainloop_new();
+    if (loop_ == nullptr) {
+        Degrade("libpulse has no loop");
+        return;
     }
+    api_ = pa_threaded_mainloop_get_api(loop_);
+    wake_ = api_->io_new(api_, wakeFd_, PA_IO_EVENT_INPUT, &StreamPlayer::OnWake, this);
+    tick_ = api_->time_new(api_, nullptr, &StreamPlayer::OnTick, this);
+    idle_ = api_->time_new(api_, nullptr, &StreamPlayer::OnIdle, this);
+    Wake(); // connect as soon as the loop runs, so the first sound need not wait for it
+    // The loop runs on libpulse's own thread: the caller's thread (the window's) never waits
+    // for the server.
+    // libpulse does not tell when its thread could not be made (it takes pthread_create's
+    // error for success), so the loop is started only once it has taken its first wake-up.
+    std::unique_lock lock(mutex_);
+    if (pa_threaded_mainloop_start(loop_) < 0 ||
+        !started_.wait_for(lock, kLoopStartLimit, [this] { return loopAlive_; })) {
+        lock.unlock();
+        Degrade(WithError("cannot start the sound thread", EAGAIN));
+        return;
+    }
+    running_ = true;
 }
 
 StreamPlayer::~StreamPlayer() {
-    if (starter_.joinable()) {
-        starter_.join();
-    }
-    // A loop libpulse took for started but that never ran has no thread to stop: stopping
-    // it would wait on whatever thread took that thread's place. Left as it is.
-    while (running_ && !loopAlive_ && Clock::now() - made_ < kLoopStartLimit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (running_ && !loopAlive_) {
+    if (loop_ != nullptr && !running_) {
+        // A loop libpulse took for started but that never ran has no thread to stop: stopping
+        // or freeing it would wait on whatever thread took that thread's place. Left as it is.
         ::close(wakeFd_);
         return;
     }
     if (running_) {
-        pa_->threaded_mainloop_lock(loop_);
+        pa_threaded_mainloop_lock(loop_);
         contextFailed_ = false; // nothing is handed to a fallback on the way out
         Drop();
-        pa_->threaded_mainloop_unlock(loop_);
-        pa_->threaded_mainloop_stop(loop_);
+        pa_threaded_mainloop_unlock(loop_);
+        pa_threaded_mainloop_stop(loop_);
     }
     if (api_ != nullptr) {
         api_->io_free(wake_);
@@ -86,7 +95,7 @@ StreamPlayer::~StreamPlayer() {
         api_->time_free(idle_);
     }
     if (loop_ != nullptr) {
-        pa_->threaded_mainloop_free(loop_);
+        pa_threaded_mainloop_free(loop_);
     }
     if (wakeFd_ >= 0) {
         ::close(wakeFd_);
@@ -119,32 +128,9 @@ Player* StreamPlayer::Fallback(const std::string& why) {
     return fallback_;
 }
 
-// Requests posted before the loop runs wait in the slot; the eventfd already counts their
-// wake-ups, so the loop takes them as soon as it starts.
-void StreamPlayer::StartLoop() {
-    pa_ = LoadPulseLibrary();
-    loop_ = pa_ != nullptr ? pa_->threaded_mainloop_new() : nullptr;
-    if (loop_ == nullptr) {
-        Degrade(pa_ == nullptr ? "libpulse cannot be loaded" : "libpulse has no loop");
-        return;
-    }
-    api_ = pa_->threaded_mainloop_get_api(loop_);
-    wake_ = api_->io_new(api_, wakeFd_, PA_IO_EVENT_INPUT, &StreamPlayer::OnWake, this);
-    tick_ = api_->time_new(api_, nullptr, &StreamPlayer::OnTick, this);
-    idle_ = api_->time_new(api_, nullptr, &StreamPlayer::OnIdle, this);
-    if (pa_->threaded_mainloop_start(loop_) < 0) {
-        Degrade(WithError("cannot start the sound thread", EAGAIN));
-        return;
-    }
-    running_ = true;
-}
-
 // Only the latest request counts: a stop after a play silences it, a play after a stop
 // replaces the silence.
 void StreamPlayer::Post(Request request) {
-    if (!broken_ && !loopAlive_ && request.asked - made_ > kLoopStartLimit) {
-        Degrade("libpulse's thread did not start");
-    }
     if (broken_) {
         if (Player* fallback = fallback_) {
             if (request.clip != nullptr) {
@@ -173,7 +159,11 @@ void StreamPlayer::OnWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_fl
     std::uint64_t count = 0;
     [[maybe_unused]] const ssize_t got = ::read(fd, &count, sizeof count);
     auto* player = static_cast<StreamPlayer*>(self);
-    player->loopAlive_ = true;
+    if (!player->loopAlive_) {
+        std::lock_guard lock(player->mutex_);
+        player->loopAlive_ = true;
+        player->started_.notify_one();
+    }
     player->TakeRequest();
 }
 
@@ -207,14 +197,14 @@ void StreamPlayer::TakeRequest() {
 }
 
 void StreamPlayer::Connect() {
-    context_ = pa_->context_new(api_, program_invocation_short_name);
+    context_ = pa_context_new(api_, program_invocation_short_name);
     if (context_ == nullptr) {
         return;
     }
-    pa_->context_set_state_callback(context_, &StreamPlayer::OnContextState, this);
+    pa_context_set_state_callback(context_, &StreamPlayer::OnContextState, this);
     connectStarted_ = Clock::now();
     // No autospawn: a trainer must not start a sound server of its own.
-    if (pa_->context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         Drop();
         return;
     }
@@ -223,10 +213,9 @@ void StreamPlayer::Connect() {
 
 void StreamPlayer::OnContextState(pa_context* context, void* self) {
     auto* player = static_cast<StreamPlayer*>(self);
-    switch (player->pa_->context_get_state(context)) {
+    switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY:
-        player->Track(
-            player->pa_->context_get_server_info(context, &StreamPlayer::OnServerInfo, self));
+        player->Track(pa_context_get_server_info(context, &StreamPlayer::OnServerInfo, self));
         break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
@@ -248,18 +237,18 @@ void StreamPlayer::OnServerInfo(pa_context*, const pa_server_info* info, void* s
 
 void StreamPlayer::OpenStream() {
     const pa_sample_spec format{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(kSampleRate), 1};
-    stream_ = pa_->stream_new(context_, "Morse", &format, nullptr);
+    stream_ = pa_stream_new(context_, "Morse", &format, nullptr);
     if (stream_ == nullptr) {
         DropSoon();
         return;
     }
-    pa_->stream_set_state_callback(stream_, &StreamPlayer::OnStreamState, this);
-    pa_->stream_set_write_callback(stream_, &StreamPlayer::OnWriteRequest, this);
-    pa_->stream_set_suspended_callback(stream_, &StreamPlayer::OnSuspended, this);
+    pa_stream_set_state_callback(stream_, &StreamPlayer::OnStreamState, this);
+    pa_stream_set_write_callback(stream_, &StreamPlayer::OnWriteRequest, this);
+    pa_stream_set_suspended_callback(stream_, &StreamPlayer::OnSuspended, this);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = static_cast<std::uint32_t>(
-        pa_->usec_to_bytes(pipeWire_ ? kPipeWireBuffer_us : kTargetBuffer_us, &format));
+        pa_usec_to_bytes(pipeWire_ ? kPipeWireBuffer_us : kTargetBuffer_us, &format));
     // No prebuffering: the stream runs from its first sound on and goes on through silence
     // until it is idle long enough to be corked, so the first element of a sound is never
     // clipped.
@@ -269,7 +258,7 @@ void StreamPlayer::OpenStream() {
     // Corked until it is known whether a sound waits for it (see OnStreamState).
     const auto flags =
         static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
-    if (pa_->stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
         DropSoon();
         return;
     }
@@ -278,7 +267,7 @@ void StreamPlayer::OpenStream() {
 
 void StreamPlayer::OnStreamState(pa_stream* stream, void* self) {
     auto* player = static_cast<StreamPlayer*>(self);
-    switch (player->pa_->stream_get_state(stream)) {
+    switch (pa_stream_get_state(stream)) {
     case PA_STREAM_READY:
         player->connectStarted_.reset();
         player->everReady_ = true;
@@ -306,7 +295,7 @@ void StreamPlayer::OnStreamState(pa_stream* stream, void* self) {
 }
 
 bool StreamPlayer::Ready() const {
-    return stream_ != nullptr && pa_->stream_get_state(stream_) == PA_STREAM_READY;
+    return stream_ != nullptr && pa_stream_get_state(stream_) == PA_STREAM_READY;
 }
 
 void StreamPlayer::Track(pa_operation* op) {
@@ -318,8 +307,8 @@ void StreamPlayer::Track(pa_operation* op) {
 
 void StreamPlayer::ArmTick(pa_usec_t delay_us) {
     timeval when{};
-    pa_->gettimeofday(&when);
-    pa_->timeval_add(&when, delay_us);
+    pa_gettimeofday(&when);
+    pa_timeval_add(&when, delay_us);
     api_->time_restart(tick_, &when);
 }
 
@@ -329,8 +318,8 @@ void StreamPlayer::OnTick(pa_mainloop_api*, pa_time_event*, const timeval*, void
 
 void StreamPlayer::CheckLimits() {
     const auto now = Clock::now();
-    while (!sent_.empty() && pa_->operation_get_state(sent_.front().op) != PA_OPERATION_RUNNING) {
-        pa_->operation_unref(sent_.front().op);
+    while (!sent_.empty() && pa_operation_get_state(sent_.front().op) != PA_OPERATION_RUNNING) {
+        pa_operation_unref(sent_.front().op);
         sent_.pop_front();
     }
     if (wanted_ && wanted_->clip != nullptr && now > wanted_->asked + kStartWindow) {
@@ -381,23 +370,23 @@ void StreamPlayer::Drop() {
     stands_ = false;
     sinkBlock_us_ = 0;
     for (const Sent& sent : sent_) {
-        pa_->operation_cancel(sent.op);
-        pa_->operation_unref(sent.op);
+        pa_operation_cancel(sent.op);
+        pa_operation_unref(sent.op);
     }
     sent_.clear();
     api_->time_restart(idle_, nullptr);
     if (stream_ != nullptr) {
-        pa_->stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_->stream_set_write_callback(stream_, nullptr, nullptr);
-        pa_->stream_set_suspended_callback(stream_, nullptr, nullptr);
-        pa_->stream_disconnect(stream_);
-        pa_->stream_unref(stream_);
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_suspended_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
         stream_ = nullptr;
     }
     if (context_ != nullptr) {
-        pa_->context_set_state_callback(context_, nullptr, nullptr);
-        pa_->context_disconnect(context_);
-        pa_->context_unref(context_);
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
         context_ = nullptr;
     }
 }

@@ -7,17 +7,17 @@
 
 #include "Cut.h"
 #include "Player.h"
-#include "PulseLibrary.h"
+#include <pulse/pulseaudio.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace WaveBld {
 
@@ -43,7 +43,7 @@ class StreamPlayer final : public Player {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // withFallback: while no sound server answers, or libpulse cannot run, sounds go to
+    // withFallback: while no sound server answers, or libpulse's loop cannot run, sounds go to
     // ALSA's default device instead.
     StreamPlayer(std::chrono::milliseconds idleRelease, bool withFallback);
     ~StreamPlayer() override;
@@ -68,9 +68,6 @@ private:
 
     void Degrade(const std::string& why);
     Player* Fallback(const std::string& why);
-
-    // ---- the starter thread, once ----
-    void StartLoop();
 
     // ---- the caller's thread ----
     void Post(Request request);
@@ -113,24 +110,22 @@ private:
 
     const std::chrono::milliseconds idleRelease_;
     const bool withFallback_;
-    const Clock::time_point made_ = Clock::now();
 
     // Shared between the caller's thread and the loop thread.
     std::mutex mutex_;
     std::optional<Request> request_;
+    std::condition_variable started_;
+    bool loopAlive_ = false; // the loop has taken its first wake-up
 
     int wakeFd_ = -1;
-    std::atomic<bool> broken_{false};    // no loop will ever take a request
-    std::atomic<bool> loopAlive_{false}; // the loop has taken its first wake-up
+    std::atomic<bool> broken_{false}; // no loop will ever take a request
 
     // Made once, on the first need, from any thread.
     std::once_flag fallbackMade_;
     std::unique_ptr<Player> fallbackOwned_;
     std::atomic<Player*> fallback_{nullptr};
 
-    // Set up by the starter thread before the loop thread starts.
-    std::thread starter_;
-    const PulseLibrary* pa_ = nullptr;
+    // Set up by the constructor before the loop thread starts.
     pa_threaded_mainloop* loop_ = nullptr;
     pa_mainloop_api* api_ = nullptr;
     pa_io_event* wake_ = nullptr;

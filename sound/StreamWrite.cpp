@@ -65,7 +65,7 @@ void StreamPlayer::AskTiming() {
     if (timingAsked_) {
         return;
     }
-    pa_operation* op = pa_->stream_update_timing_info(stream_, &StreamPlayer::OnTiming, this);
+    pa_operation* op = pa_stream_update_timing_info(stream_, &StreamPlayer::OnTiming, this);
     timingAsked_ = op != nullptr;
     Track(op);
 }
@@ -77,7 +77,7 @@ void StreamPlayer::OnTiming(pa_stream* stream, int success, void* self) {
         player->AskTiming();
         return;
     }
-    const pa_timing_info* t = success ? player->pa_->stream_get_timing_info(stream) : nullptr;
+    const pa_timing_info* t = success ? pa_stream_get_timing_info(stream) : nullptr;
     if (t == nullptr || t->read_index_corrupt || t->write_index_corrupt) {
         if (success && player->wanted_) {
             player->AskTiming(); // a write or flush crossed the question: ask again
@@ -137,7 +137,7 @@ pa_usec_t StreamPlayer::SinceMade_us(const pa_timing_info& t) const {
     if (!t.playing || !t.synchronized_clocks) {
         return 0;
     }
-    return std::min<pa_usec_t>(pa_->timeval_age(&t.timestamp),
+    return std::min<pa_usec_t>(pa_timeval_age(&t.timestamp),
                                std::chrono::microseconds(kStartWindow).count());
 }
 
@@ -149,7 +149,7 @@ void StreamPlayer::Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us, pa_us
         wanted_.reset();
         return;
     }
-    if (pa_->stream_is_suspended(stream_) == 1) {
+    if (pa_stream_is_suspended(stream_) == 1) {
         wanted_.reset();
         Silence();
         return;
@@ -178,7 +178,7 @@ void StreamPlayer::Silence() {
     fed_ = 0;
     baseKnown_ = false;
     if (Ready()) {
-        Track(pa_->stream_flush(stream_, nullptr, nullptr));
+        Track(pa_stream_flush(stream_, nullptr, nullptr));
     }
 }
 
@@ -199,8 +199,8 @@ void StreamPlayer::Feed(std::size_t maxBytes) {
         first && baseKnown_
             ? (content_.base + writeFrom_) * static_cast<std::int64_t>(sizeof(std::int16_t))
             : 0;
-    pa_->stream_write(stream_, content_.samples.data() + from, n * sizeof(std::int16_t), nullptr,
-                      offset, seek);
+    pa_stream_write(stream_, content_.samples.data() + from, n * sizeof(std::int16_t), nullptr,
+                    offset, seek);
     fed_ += static_cast<std::int64_t>(n);
 }
 
@@ -214,7 +214,7 @@ void StreamPlayer::OnWriteRequest(pa_stream*, std::size_t bytes, void* self) {
 // Whatever was buffered when the output was suspended would sound on resume, late.
 void StreamPlayer::OnSuspended(pa_stream* stream, void* self) {
     auto* player = static_cast<StreamPlayer*>(self);
-    if (player->pa_->stream_is_suspended(stream) == 1) {
+    if (pa_stream_is_suspended(stream) == 1) {
         player->Silence();
     }
 }
@@ -224,9 +224,9 @@ void StreamPlayer::OnSuspended(pa_stream* stream, void* self) {
 void StreamPlayer::ArmIdle(std::int64_t aheadSamples) {
     const auto ahead_us = std::max<std::int64_t>(aheadSamples, 0) * 1'000'000 / kSampleRate;
     timeval when{};
-    pa_->gettimeofday(&when);
-    pa_->timeval_add(&when, static_cast<pa_usec_t>(ahead_us) +
-                                std::chrono::microseconds(idleRelease_).count());
+    pa_gettimeofday(&when);
+    pa_timeval_add(&when, static_cast<pa_usec_t>(ahead_us) +
+                              std::chrono::microseconds(idleRelease_).count());
     api_->time_restart(idle_, &when);
 }
 
@@ -240,14 +240,14 @@ void StreamPlayer::Uncork() {
         return;
     }
     corked_ = false;
-    Track(pa_->stream_cork(stream_, 0, nullptr, nullptr));
+    Track(pa_stream_cork(stream_, 0, nullptr, nullptr));
 }
 
 void StreamPlayer::OnIdle(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
     auto* player = static_cast<StreamPlayer*>(self);
     if (player->Ready() && !player->corked_ && !player->wanted_) {
         player->corked_ = true;
-        player->Track(player->pa_->stream_cork(player->stream_, 1, nullptr, nullptr));
+        player->Track(pa_stream_cork(player->stream_, 1, nullptr, nullptr));
     }
 }
 

@@ -22,11 +22,11 @@ import time
 SKIP = 77
 MARK = "planted-library-ran"  # what the marker library leaves in its working directory
 DEADLINE = 30  # s for a program to map the real library; a hang, not a speed figure
-# Each row: a library the programs load, and when. Qt's at exec; the players open libpulse and,
-# where no sound server answers, libasound.
+# Each row: a library the programs load, and when. Qt's and libpulse at exec; the ALSA player opens
+# libasound where no sound server answers.
 PLANTED = (
     ("libQt6Core.so.6", "at exec"),
-    ("libpulse.so.0", "opened by the player"),
+    ("libpulse.so.0", "at exec"),
     ("libasound.so.2", "opened when no sound server answers"),
 )
 
