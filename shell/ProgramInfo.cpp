@@ -2,10 +2,13 @@
 #include "ProgramInfo.h"
 
 #include "Palette.h"
+#include "PulsePlayer.h"
 #include "Version.h"
 
 #include <QImageReader>
 #include <QPixmap>
+
+#include <string>
 
 namespace Shell {
 
@@ -33,6 +36,11 @@ const ProgramInfo& BacktoneInfo() {
         "   Backtone     v" BACKTONE_VERSION_SHORT,
     };
     return info;
+}
+
+void NameSound(const ProgramInfo& info) {
+    const std::string name = info.name.toStdString();
+    WaveBld::NamePulsePlayer({info.displayName.toStdString(), name, name});
 }
 
 QIcon ProgramIcon(const ProgramInfo& info) {

@@ -30,6 +30,10 @@ struct ProgramInfo {
 const ProgramInfo& HoldtoneInfo();
 const ProgramInfo& BacktoneInfo();
 
+// Names the program's sound for the desktop's mixer: its display name, with its desktop
+// file's name as id and icon. Before the window is made, which connects the player.
+void NameSound(const ProgramInfo& info);
+
 // The program's window icon, decoded as the PNG it is: a reader left to guess the format
 // loads every image plug-in installed (JPEG, GIF, ICO ...) to ask each one first.
 QIcon ProgramIcon(const ProgramInfo& info);

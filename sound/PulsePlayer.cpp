@@ -44,8 +44,9 @@ std::string WithError(const char* what, int error) {
 
 } // namespace
 
-StreamPlayer::StreamPlayer(std::chrono::milliseconds idleRelease, bool withFallback)
-    : idleRelease_(idleRelease), withFallback_(withFallback) {
+StreamPlayer::StreamPlayer(std::chrono::milliseconds idleRelease, bool withFallback,
+                           PlayerName name)
+    : idleRelease_(idleRelease), withFallback_(withFallback), name_(std::move(name)) {
     wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd_ < 0) {
         Degrade(WithError("no event descriptor", errno));
@@ -197,7 +198,17 @@ void StreamPlayer::TakeRequest() {
 }
 
 void StreamPlayer::Connect() {
-    context_ = pa_context_new(api_, program_invocation_short_name);
+    pa_proplist* properties = pa_proplist_new();
+    const std::string& name = name_.name.empty() ? program_invocation_short_name : name_.name;
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, name.c_str());
+    if (!name_.id.empty()) {
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, name_.id.c_str());
+    }
+    if (!name_.icon.empty()) {
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, name_.icon.c_str());
+    }
+    context_ = pa_context_new_with_proplist(api_, name.c_str(), properties);
+    pa_proplist_free(properties);
     if (context_ == nullptr) {
         return;
     }
@@ -237,7 +248,18 @@ void StreamPlayer::OnServerInfo(pa_context*, const pa_server_info* info, void* s
 
 void StreamPlayer::OpenStream() {
     const pa_sample_spec format{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(kSampleRate), 1};
-    stream_ = pa_stream_new(context_, "Morse", &format, nullptr);
+    // A trainer is a game in the server's sense: its sound answers the learner's keys at
+    // once, and is the program's whole content. Not "event": desktops turn event sounds
+    // down or off with the system's alert sounds, and the trainer would go silent; not
+    // "music" or "video": a server corks those for a call, and the exercise would run on
+    // unheard; not "a11y": that is a screen reader's speech, which others give way to.
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "game");
+    if (!name_.icon.empty()) {
+        pa_proplist_sets(properties, PA_PROP_MEDIA_ICON_NAME, name_.icon.c_str());
+    }
+    stream_ = pa_stream_new_with_proplist(context_, "Morse", &format, nullptr, properties);
+    pa_proplist_free(properties);
     if (stream_ == nullptr) {
         DropSoon();
         return;
@@ -409,13 +431,26 @@ void StreamPlayer::ServerAbsent() {
     }
 }
 
+namespace {
+
+PlayerName& DefaultName() {
+    static PlayerName name;
+    return name;
+}
+
+} // namespace
+
+void NamePulsePlayer(PlayerName name) {
+    DefaultName() = std::move(name);
+}
+
 Player& PulsePlayer() {
-    static StreamPlayer player(kIdleRelease, true);
+    static StreamPlayer player(kIdleRelease, true, DefaultName());
     return player;
 }
 
-std::unique_ptr<Player> MakePulsePlayer(std::chrono::milliseconds idleRelease) {
-    return std::make_unique<StreamPlayer>(idleRelease, false);
+std::unique_ptr<Player> MakePulsePlayer(std::chrono::milliseconds idleRelease, PlayerName name) {
+    return std::make_unique<StreamPlayer>(idleRelease, false, std::move(name));
 }
 
 } // namespace WaveBld

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 namespace WaveBld {
 
@@ -15,8 +16,19 @@ namespace WaveBld {
 // sleep; the next sound uncorks it.
 inline constexpr std::chrono::seconds kIdleRelease{30};
 
+// How a desktop's mixer shows this program's sound.
+struct PlayerName {
+    std::string name; // "Holdtone": what the mixer shows
+    std::string id;   // "holdtone": the desktop file's name, which the desktop knows it by
+    std::string icon; // "holdtone": the icon's name in the icon theme
+};
+
+// Names the stream of PulsePlayer(); before it is first used. Unnamed, the stream goes by the
+// program's file name.
+void NamePulsePlayer(PlayerName name);
 Player& PulsePlayer();
 // A player of its own with another idle time, for tests.
-std::unique_ptr<Player> MakePulsePlayer(std::chrono::milliseconds idleRelease);
+std::unique_ptr<Player> MakePulsePlayer(std::chrono::milliseconds idleRelease,
+                                        PlayerName name = {});
 
 } // namespace WaveBld

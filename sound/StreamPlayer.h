@@ -7,6 +7,7 @@
 
 #include "Cut.h"
 #include "Player.h"
+#include "PulsePlayer.h"
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
@@ -45,7 +46,7 @@ public:
 
     // withFallback: while no sound server answers, or libpulse's loop cannot run, sounds go to
     // ALSA's default device instead.
-    StreamPlayer(std::chrono::milliseconds idleRelease, bool withFallback);
+    StreamPlayer(std::chrono::milliseconds idleRelease, bool withFallback, PlayerName name);
     ~StreamPlayer() override;
 
     StreamPlayer(const StreamPlayer&) = delete;
@@ -110,6 +111,7 @@ private:
 
     const std::chrono::milliseconds idleRelease_;
     const bool withFallback_;
+    const PlayerName name_;
 
     // Shared between the caller's thread and the loop thread.
     std::mutex mutex_;
