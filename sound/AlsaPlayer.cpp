@@ -3,13 +3,12 @@
 
 #include "AlsaLibrary.h"
 #include "Cut.h"
+#include "RequestSlot.h"
 #include "SampleRate.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -74,9 +73,7 @@ private:
     const OutputReport report_;
 
     // Shared between the caller's thread and the playback thread.
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::optional<std::shared_ptr<const Clip>> request_; // only the latest counts
+    RequestSlot<std::shared_ptr<const Clip>> requests_;
     bool quit_ = false;
     bool broken_ = false; // no thread: requests are dropped
 
@@ -120,10 +117,10 @@ AlsaPlayer::AlsaPlayer(std::chrono::milliseconds idleRelease, OutputReport repor
 
 AlsaPlayer::~AlsaPlayer() {
     {
-        std::lock_guard lock(mutex_);
+        const auto lock = requests_.Hold();
         quit_ = true;
     }
-    wake_.notify_one();
+    requests_.Wake();
     if (thread_.joinable()) {
         thread_.join();
     }
@@ -132,13 +129,13 @@ AlsaPlayer::~AlsaPlayer() {
 // A stop after a play silences it, a play after a stop replaces the silence.
 void AlsaPlayer::Post(std::shared_ptr<const Clip> clip) {
     {
-        std::lock_guard lock(mutex_);
+        const auto lock = requests_.Hold();
         if (broken_) {
             return;
         }
-        request_ = std::move(clip);
+        requests_.Put(lock, std::move(clip));
     }
-    wake_.notify_one();
+    requests_.Wake();
 }
 
 void AlsaPlayer::Run() {
@@ -154,25 +151,24 @@ void AlsaPlayer::Run() {
     if (Open()) {
         Close();
     }
-    std::unique_lock lock(mutex_);
+    auto lock = requests_.Hold();
+    const auto woken = [&] { return quit_ || requests_.Waiting(lock); };
     while (!quit_) {
-        if (request_) {
-            const std::shared_ptr<const Clip> clip = std::move(*request_);
-            request_.reset();
+        if (const auto request = requests_.Take(lock)) {
             lock.unlock();
-            Serve(clip.get());
+            Serve(request->get());
             lock.lock();
             continue;
         }
         if (pcm_ == nullptr) {
-            wake_.wait(lock, [this] { return quit_ || request_.has_value(); });
+            requests_.Wait(lock, woken);
             continue;
         }
         lock.unlock();
         const std::optional<Clock::time_point> due = Step();
         lock.lock();
         if (due) {
-            wake_.wait_until(lock, *due, [this] { return quit_ || request_.has_value(); });
+            requests_.WaitUntil(lock, *due, woken);
         }
     }
     lock.unlock();

@@ -66,9 +66,9 @@ StreamPlayer::StreamPlayer(std::chrono::milliseconds idleRelease, bool withFallb
     // for the server.
     // libpulse does not tell when its thread could not be made (it takes pthread_create's
     // error for success), so the loop is started only once it has taken its first wake-up.
-    std::unique_lock lock(mutex_);
+    auto lock = requests_.Hold();
     if (pa_threaded_mainloop_start(loop_) < 0 ||
-        !started_.wait_for(lock, kLoopStartLimit, [this] { return loopAlive_; })) {
+        !requests_.WaitFor(lock, kLoopStartLimit, [this] { return loopAlive_; })) {
         lock.unlock();
         Degrade(WithError("cannot start the sound thread", EAGAIN));
         return;
@@ -142,10 +142,7 @@ void StreamPlayer::Post(Request request) {
         }
         return;
     }
-    {
-        std::lock_guard lock(mutex_);
-        request_ = std::move(request);
-    }
+    requests_.Put(std::move(request));
     Wake();
 }
 
@@ -161,19 +158,15 @@ void StreamPlayer::OnWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_fl
     [[maybe_unused]] const ssize_t got = ::read(fd, &count, sizeof count);
     auto* player = static_cast<StreamPlayer*>(self);
     if (!player->loopAlive_) {
-        std::lock_guard lock(player->mutex_);
+        const auto lock = player->requests_.Hold();
         player->loopAlive_ = true;
-        player->started_.notify_one();
+        player->requests_.Wake();
     }
     player->TakeRequest();
 }
 
 void StreamPlayer::TakeRequest() {
-    std::optional<Request> request;
-    {
-        std::lock_guard lock(mutex_);
-        request.swap(request_);
-    }
+    std::optional<Request> request = requests_.Take();
     if (context_ == nullptr) {
         Connect();
     }

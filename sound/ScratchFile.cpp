@@ -2,6 +2,7 @@
 #include "ScratchFile.h"
 
 #include "Leftovers.h"
+#include "RequestSlot.h"
 #include "SampleRate.h"
 #include "Wave.h"
 #include "WaveFormat.h"
@@ -129,19 +130,18 @@ class Scratch {
 public:
     ~Scratch() {
         {
-            std::lock_guard lock(mutex_);
+            const auto lock = slot_.Hold();
             quit_ = true;
         }
-        wake_.notify_all();
+        slot_.Wake();
         if (thread_.joinable()) {
             thread_.join();
         }
     }
 
     void Save(ClipRef sound) {
-        std::unique_lock lock(mutex_);
-        pending_ = std::move(sound);
-        hasPending_ = true;
+        auto lock = slot_.Hold();
+        slot_.Put(lock, std::move(sound));
         if (!thread_.joinable() && !noThread_) {
             try {
                 thread_ = std::thread([this] { Run(); });
@@ -153,14 +153,14 @@ public:
             WritePending(lock);
             return;
         }
-        wake_.notify_all();
+        slot_.Wake();
     }
 
     void Finish() {
-        std::unique_lock lock(mutex_);
+        auto lock = slot_.Hold();
         hurry_ = true; // the one waiting need not give way any more
-        wake_.notify_all();
-        done_.wait(lock, [this] { return !hasPending_ && !busy_; });
+        slot_.Wake();
+        done_.wait(lock, [&] { return !slot_.Waiting(lock) && !busy_; });
         hurry_ = false;
     }
 
@@ -186,21 +186,20 @@ private:
         // The file may wait; the sound and the window may not: on a busy machine this thread
         // gives way to the player's and the window's.
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWriterNice);
-        std::unique_lock lock(mutex_);
+        auto lock = slot_.Hold();
         for (;;) {
-            wake_.wait(lock, [this] { return quit_ || hasPending_; });
-            if (!hasPending_) {
+            slot_.Wait(lock, [&] { return quit_ || slot_.Waiting(lock); });
+            if (!slot_.Waiting(lock)) {
                 return; // quit, with nothing left to write
             }
-            wake_.wait_for(lock, kSaveDelay, [this] { return quit_ || hurry_; });
+            slot_.WaitFor(lock, kSaveDelay, [this] { return quit_ || hurry_; });
             WritePending(lock);
         }
     }
 
-    // Writes the sound waiting, with lock (on mutex_) let go meanwhile.
-    void WritePending(std::unique_lock<std::mutex>& lock) {
-        const ClipRef sound = std::exchange(pending_, nullptr);
-        hasPending_ = false;
+    // Writes the sound waiting, with lock (on the slot) let go meanwhile.
+    void WritePending(RequestSlot<ClipRef>::Lock& lock) {
+        const ClipRef sound = *slot_.Take(lock);
         busy_ = true;
         lock.unlock();
         Write(*sound);
@@ -233,11 +232,8 @@ private:
     }
 
     // The sounds waiting, and the thread.
-    std::mutex mutex_;
-    std::condition_variable wake_;
+    RequestSlot<ClipRef> slot_;
     std::condition_variable done_;
-    ClipRef pending_;
-    bool hasPending_ = false;
     bool busy_ = false;
     bool quit_ = false;
     bool hurry_ = false; // someone waits for the save: no delay

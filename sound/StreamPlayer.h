@@ -8,11 +8,11 @@
 #include "Cut.h"
 #include "Player.h"
 #include "PulsePlayer.h"
+#include "RequestSlot.h"
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -114,10 +114,8 @@ private:
     const PlayerName name_;
 
     // Shared between the caller's thread and the loop thread.
-    std::mutex mutex_;
-    std::optional<Request> request_;
-    std::condition_variable started_;
-    bool loopAlive_ = false; // the loop has taken its first wake-up
+    RequestSlot<Request> requests_; // woken through wakeFd_ besides
+    bool loopAlive_ = false;        // the loop has taken its first wake-up; held by requests_
 
     int wakeFd_ = -1;
     std::atomic<bool> broken_{false}; // no loop will ever take a request
