@@ -63,6 +63,7 @@ CutPlan PlanCut(const StreamContent& old, std::int64_t readIndex, std::int64_t m
     // A tone sounds: fade it out from where the write will land, keep silent for a dot of
     // the new sound, counting the silence the new sound starts with, then start it.
     plan.write = true;
+    plan.fades = true;
     plan.at = readIndex + margin;
     StreamContent& c = plan.content;
     c.base = plan.at;

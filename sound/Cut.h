@@ -32,6 +32,7 @@ struct StreamContent {
 struct CutPlan {
     bool write = false;       // false: nothing sounds and nothing is asked for
     bool atReadIndex = false; // true: write at the server's read index, wherever it is now
+    bool fades = false;       // a tone sounds at `at` and is faded out from there
     std::int64_t at = 0;      // where the samples go otherwise
     StreamContent content;    // the stream from `at` on once written (base = at)
 };

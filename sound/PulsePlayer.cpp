@@ -5,6 +5,7 @@
 #include "Output.h"
 #include "SampleRate.h"
 #include "StreamPlayer.h"
+#include "Trace.h"
 
 #include <cerrno>
 #include <chrono>
@@ -181,6 +182,7 @@ void StreamPlayer::TakeRequest() {
     // A server that has left a request unanswered gets nothing more: it would play it
     // late, whenever it wakes up.
     if (!sent_.empty() && Clock::now() - sent_.front().at > kStallAfter) {
+        Trace("dropped: the server has not answered for %lld ms", MsSince(sent_.front().at));
         return;
     }
     wanted_ = std::move(request);
@@ -223,6 +225,7 @@ void StreamPlayer::OnContextState(pa_context* context, void* self) {
         break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
+        Trace("connection failed");
         player->contextFailed_ = true;
         player->DropSoon();
         break;
@@ -284,6 +287,7 @@ void StreamPlayer::OnStreamState(pa_stream* stream, void* self) {
     auto* player = static_cast<StreamPlayer*>(self);
     switch (pa_stream_get_state(stream)) {
     case PA_STREAM_READY:
+        Trace("stream open on %s", player->pipeWire_ ? "PipeWire" : "PulseAudio");
         player->connectStarted_.reset();
         player->everReady_ = true;
         TellOutput(Output::Server, "");
@@ -302,6 +306,7 @@ void StreamPlayer::OnStreamState(pa_stream* stream, void* self) {
         break;
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED:
+        Trace("stream failed");
         player->DropSoon();
         break;
     default:
@@ -338,12 +343,17 @@ void StreamPlayer::CheckLimits() {
         sent_.pop_front();
     }
     if (wanted_ && wanted_->clip != nullptr && now > wanted_->asked + kStartWindow) {
+        TraceLate(Ready() ? "the server answered" : "the stream opened");
         wanted_.reset();
     }
     if (connectStarted_ && now - *connectStarted_ > kConnectTimeout) {
+        Trace("connection dropped: not made within %lld ms",
+              static_cast<long long>(std::chrono::milliseconds(kConnectTimeout).count()));
         dropWanted_ = true;
     }
     if (!sent_.empty() && now - sent_.front().at > kReplyTimeout) {
+        Trace("connection dropped: the server has not answered for %lld ms",
+              MsSince(sent_.front().at));
         dropWanted_ = true;
     }
     if (dropWanted_) {
@@ -415,6 +425,7 @@ void StreamPlayer::ServerAbsent() {
     }
     onFallback_ = true;
     if (wanted_) {
+        Trace("no server: to ALSA");
         if (wanted_->clip != nullptr) {
             fallback->Play(std::move(wanted_->clip));
         } else {

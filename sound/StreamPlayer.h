@@ -32,6 +32,13 @@ inline constexpr auto kStandsAfter = std::chrono::milliseconds(300);
 // How often the limits on a server that stops answering are checked.
 inline constexpr pa_usec_t kTick_us = 20 * PA_USEC_PER_MSEC;
 
+// Milliseconds from then to now, for the trace.
+inline long long MsSince(std::chrono::steady_clock::time_point then) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 then)
+        .count();
+}
+
 // The stream lives on libpulse's own loop thread. The caller's thread never touches libpulse
 // and never waits for it: Play and Stop leave a request in a slot and wake the loop through
 // an eventfd, so a hung or absent server cannot block the window.
@@ -68,6 +75,8 @@ private:
     };
 
     void Degrade(const std::string& why);
+    // Traces the drop of what is wanted, asked for too long ago when what happened.
+    void TraceLate(const char* what) const;
     Player* Fallback(const std::string& why);
 
     // ---- the caller's thread ----

@@ -5,6 +5,7 @@
 #include "StreamPlayer.h"
 
 #include "SampleRate.h"
+#include "Trace.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -93,6 +94,10 @@ void StreamPlayer::OnTiming(pa_stream* stream, int success, void* self) {
     }
     const std::int64_t readIndex = t->read_index / kFrame;
     if (player->OutputStands(readIndex)) {
+        if (player->wanted_) {
+            Trace("dropped: the output has read nothing for %lld ms",
+                  static_cast<long long>(kStandsAfter.count()));
+        }
         player->wanted_.reset();
         player->Silence();
         return;
@@ -141,25 +146,41 @@ pa_usec_t StreamPlayer::SinceMade_us(const pa_timing_info& t) const {
                                std::chrono::microseconds(kStartWindow).count());
 }
 
+void StreamPlayer::TraceLate(const char* what) const {
+    Trace("dropped: asked %lld ms before %s, past the %lld ms start window",
+          MsSince(wanted_->asked), what, static_cast<long long>(kStartWindow.count()));
+}
+
 // Writes what was asked for, now that the server has told where it reads next. A sound
 // that cannot be heard in time (suspended output, a server that answered late) is dropped
 // rather than played late.
 void StreamPlayer::Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us, pa_usec_t since_us) {
     if (wanted_->clip != nullptr && Clock::now() > wanted_->asked + kStartWindow) {
+        TraceLate("the server answered");
         wanted_.reset();
         return;
     }
     if (pa_stream_is_suspended(stream_) == 1) {
+        Trace("dropped: the output is suspended");
         wanted_.reset();
         Silence();
         return;
     }
-    CutPlan plan =
-        PlanCut(content_, readIndex, WriteMargin(sinkLatency_us, sinkBlock_us_, since_us),
-                wanted_->clip.get());
+    const std::int64_t margin = WriteMargin(sinkLatency_us, sinkBlock_us_, since_us);
+    CutPlan plan = PlanCut(content_, readIndex, margin, wanted_->clip.get());
+    const bool stop = wanted_->clip == nullptr;
     wanted_.reset();
     if (!plan.write) {
+        Trace("stop: nothing sounds at %lld", static_cast<long long>(readIndex));
         return;
+    }
+    if (plan.atReadIndex) {
+        Trace("%s at the read index, %lld", stop ? "silence" : "sound written",
+              static_cast<long long>(readIndex));
+    } else {
+        Trace("%s at %lld: read index %lld, margin %lld", plan.fades ? "cut" : "sound written",
+              static_cast<long long>(plan.at), static_cast<long long>(readIndex),
+              static_cast<long long>(margin));
     }
     content_ = KeepUnread(content_, readIndex, std::move(plan.content));
     writeFrom_ = plan.at - content_.base;
@@ -215,6 +236,7 @@ void StreamPlayer::OnWriteRequest(pa_stream*, std::size_t bytes, void* self) {
 void StreamPlayer::OnSuspended(pa_stream* stream, void* self) {
     auto* player = static_cast<StreamPlayer*>(self);
     if (pa_stream_is_suspended(stream) == 1) {
+        Trace("the output is suspended: what the server holds is dropped");
         player->Silence();
     }
 }
