@@ -20,15 +20,6 @@ namespace WaveBld {
 
 namespace {
 
-// What the server keeps buffered ahead of the speaker: long enough that a busy machine does
-// not let it run dry in the middle of a tone. A new sound still starts at once, because it
-// replaces what is buffered instead of queuing behind it.
-constexpr pa_usec_t kTargetBuffer_us = 250 * PA_USEC_PER_MSEC;
-// PipeWire's pulse server sets the graph's period from the buffer asked for: a quarter of a
-// second gives periods of 46 ms, and a sound asked for waits up to one before it is heard,
-// a cut up to two. This asks for its shortest, 128 samples (3 ms). Sounds are written whole,
-// so the short period asks nothing of this program in real time.
-constexpr pa_usec_t kPipeWireBuffer_us = 20 * PA_USEC_PER_MSEC;
 // A server that leaves a request unanswered this long is taken as stopped or hung: plays are
 // dropped from then on ...
 constexpr auto kStallAfter = std::chrono::milliseconds(100);
@@ -266,7 +257,7 @@ void StreamPlayer::OpenStream() {
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = static_cast<std::uint32_t>(
-        pa_usec_to_bytes(pipeWire_ ? kPipeWireBuffer_us : kTargetBuffer_us, &format));
+        pa_usec_to_bytes(pipeWire_ ? kPipeWireBuffer_us : kHeldAhead_us, &format));
     // No prebuffering: the stream runs from its first sound on and goes on through silence
     // until it is idle long enough to be corked, so the first element of a sound is never
     // clipped.

@@ -22,6 +22,18 @@
 
 namespace WaveBld {
 
+// What the server holds of a sound ahead of its read index, fed as it reads: long enough that
+// a busy machine does not let it run dry in the middle of a tone, and no longer, as a server
+// that stops in the middle of a sound plays what it holds when it resumes. A new sound still
+// starts at once, because it replaces what is held instead of queuing behind it.
+inline constexpr pa_usec_t kHeldAhead_us = 250 * PA_USEC_PER_MSEC;
+// The buffer the stream asks of PipeWire's pulse server, which sets the graph's period from
+// it: a quarter of a second gives periods of 46 ms, and a sound asked for waits up to one
+// before it is heard, a cut up to two. This asks for its shortest, 128 samples (3 ms); the
+// stream is still fed kHeldAhead_us ahead, so a busy machine does not break a tone there
+// either.
+inline constexpr pa_usec_t kPipeWireBuffer_us = 20 * PA_USEC_PER_MSEC;
+
 // How long a play asked for before the stream is open may wait for it: a local server
 // accepts a connection well within it, and a sound started this late is not yet heard as a
 // late answer to the key.
@@ -103,6 +115,7 @@ private:
     bool Watching();
     void Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us, pa_usec_t since_us);
     void Silence();
+    void TopUp(std::int64_t readIndex);
     void Feed(std::size_t maxBytes);
     static void OnWriteRequest(pa_stream*, std::size_t bytes, void* self);
     static void OnSuspended(pa_stream* stream, void* self);

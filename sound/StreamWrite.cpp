@@ -16,9 +16,7 @@ namespace WaveBld {
 
 namespace {
 
-// A sound is handed over whole up to this length; the rest of a longer one follows as the
-// server asks for it. Stays well below the 4 MiB a server buffers per stream.
-constexpr std::size_t kWholeSamples = 16 * static_cast<std::size_t>(kSampleRate); // 16 s
+constexpr std::size_t kHeldAheadSamples = kHeldAhead_us * kSampleRate / PA_USEC_PER_SEC;
 // How far ahead of the server's read index a write of its own place goes, at the least. A
 // sink with a long buffer reads it in long blocks and takes back what it has read but not
 // yet played, so a write just ahead of the read index is heard from there on.
@@ -105,6 +103,7 @@ void StreamPlayer::OnTiming(pa_stream* stream, int success, void* self) {
     if (player->wanted_) {
         player->Serve(readIndex, t->sink_usec, player->SinceMade_us(*t));
     }
+    player->TopUp(readIndex);
 }
 
 // True while the server answers but reads nothing of what it holds: PipeWire's pulse server
@@ -182,11 +181,17 @@ void StreamPlayer::Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us, pa_us
               static_cast<long long>(plan.at), static_cast<long long>(readIndex),
               static_cast<long long>(margin));
     }
+    // The old content is fed only so far ahead: what it has not been fed of it up to the
+    // write goes with the write.
+    const bool oldUnfed = !content_.samples.empty() && content_.base + fed_ < plan.at;
+    const std::int64_t oldFedEnd = content_.base + fed_;
     content_ = KeepUnread(content_, readIndex, std::move(plan.content));
-    writeFrom_ = plan.at - content_.base;
+    const std::int64_t writeAt =
+        plan.atReadIndex || !oldUnfed ? plan.at : std::max(oldFedEnd, content_.base);
+    writeFrom_ = writeAt - content_.base;
     fed_ = writeFrom_;
     baseKnown_ = !plan.atReadIndex;
-    Feed(kWholeSamples * sizeof(std::int16_t));
+    Feed(kHeldAheadSamples * sizeof(std::int16_t));
     // Learns where the sound landed and notices a server that stops answering now.
     AskTiming();
     ArmIdle(content_.End() - readIndex);
@@ -200,6 +205,19 @@ void StreamPlayer::Silence() {
     baseKnown_ = false;
     if (Ready()) {
         Track(pa_stream_flush(stream_, nullptr, nullptr));
+    }
+}
+
+// Feeds the rest of a sound up to kHeldAheadSamples past readIndex, where the server told it
+// reads, once the sound's first write is made and placed.
+void StreamPlayer::TopUp(std::int64_t readIndex) {
+    if (fed_ <= writeFrom_ || !baseKnown_) {
+        return;
+    }
+    const std::int64_t fedEnd = content_.base + fed_;
+    const std::int64_t upTo = readIndex + static_cast<std::int64_t>(kHeldAheadSamples);
+    if (upTo > fedEnd) {
+        Feed(static_cast<std::size_t>(upTo - fedEnd) * sizeof(std::int16_t));
     }
 }
 
@@ -225,11 +243,12 @@ void StreamPlayer::Feed(std::size_t maxBytes) {
     fed_ += static_cast<std::int64_t>(n);
 }
 
-void StreamPlayer::OnWriteRequest(pa_stream*, std::size_t bytes, void* self) {
+// The server asks for more as it reads; what it is given is bounded by where it last said it
+// reads, not by what it asks for, so a server that stops is never given more than
+// kHeldAhead_us past a read it has told.
+void StreamPlayer::OnWriteRequest(pa_stream*, std::size_t, void* self) {
     auto* player = static_cast<StreamPlayer*>(self);
-    if (player->fed_ > player->writeFrom_) {
-        player->Feed(bytes);
-    }
+    player->TopUp(player->watchedRead_);
 }
 
 // Whatever was buffered when the output was suspended would sound on resume, late.

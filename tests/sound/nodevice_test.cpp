@@ -4,6 +4,7 @@
 
 #include "Playback.h"
 #include "PulsePlayer.h"
+#include "SampleRate.h"
 #include "Wave.h"
 
 #include "DiskOutput.h"
@@ -20,12 +21,17 @@
 
 namespace {
 
+constexpr std::size_t kRate = WaveBld::kSampleRate;
 constexpr std::int16_t kLevel = 1234;
 constexpr std::size_t kLength = 4410; // samples
 
-std::size_t Heard(const std::vector<std::int16_t>& s, std::size_t from) {
+std::size_t CountOf(const std::vector<std::int16_t>& s, std::int16_t level, std::size_t from = 0) {
     return static_cast<std::size_t>(
-        std::count(s.begin() + std::min(from, s.size()), s.end(), kLevel));
+        std::count(s.begin() + std::min(from, s.size()), s.end(), level));
+}
+
+std::size_t Heard(const std::vector<std::int16_t>& s, std::size_t from) {
+    return CountOf(s, kLevel, from);
 }
 
 // A sound of one level, told apart from any other by it.
@@ -131,3 +137,33 @@ TEST(HungServer, AnAnswerSentBeforeItStoppedServesNoSound) {
 }
 
 } // namespace
+
+// A server that stops in the middle of a long sound: once it resumes, it plays no more of the
+// sound than the buffer the player keeps ahead of its read index, however long it stood.
+TEST(HungServer, ASoundUnderWayPlaysAtMostTheHeldBufferAfterItResumes) {
+    if (!PrivateServer::ToolsPresent()) {
+        GTEST_SKIP() << "needs pulseaudio, pactl and parec";
+    }
+    constexpr std::int16_t kLong = 3456;
+    constexpr std::size_t kHeldAtMost = kRate * 35 / 100; // 250 ms held, 100 ms of margin
+    TempDir dir;
+    const PrivateServer server(dir, dir / "pulse.sock");
+    ASSERT_TRUE(server.Up());
+    const auto player = WaveBld::MakePulsePlayer(std::chrono::seconds(30));
+    ASSERT_GT(PlaysUntilHeard(server, 10, *player), 0);
+
+    auto sound = std::make_shared<WaveBld::Clip>();
+    sound->samples.assign(10 * kRate, kLong); // 10 s
+    const auto heard = [&] { return CountOf(server.out.Samples(), kLong); };
+    player->Play(sound);
+    ASSERT_TRUE(server.out.WaitFor([&](const auto&) { return heard() > kRate / 2; }));
+    server.Pause();
+    std::this_thread::sleep_for(std::chrono::seconds(4)); // the stall
+    const std::size_t before = heard();
+    server.Resume();
+    const std::size_t resumedAt = server.out.Count();
+    ASSERT_TRUE(server.out.WaitForGrowth(resumedAt, 2 * kRate));
+    EXPECT_LE(heard() - before, kHeldAtMost)
+        << "of the sound under way, " << (heard() - before) * 1000 / kRate
+        << " ms played after the server resumed";
+}
