@@ -42,26 +42,31 @@ Clock::duration TimeOf(std::int64_t frames) {
 
 void Unheard(const char*, int, const char*, int, const char*, ...) {}
 
-// One playback thread owns the device and everything written to it. The caller's thread
-// only leaves its request in a slot and wakes the thread: it never waits for the device, the
-// library or a plugin.
-class AlsaPlayer final : public Player {
+// How long the player's end waits for its thread: a thread blocked in the device (an open
+// that waits for a reader, a plugin that hangs) is left behind instead, so the process can
+// end.
+constexpr auto kEndWait = std::chrono::milliseconds(200);
+
+// The device and everything written to it, owned by the playback thread and shared with the
+// player, so either may be gone first.
+class AlsaOutput {
 public:
-    AlsaPlayer(std::chrono::milliseconds idleRelease, OutputReport report);
-    ~AlsaPlayer() override;
+    AlsaOutput(std::chrono::milliseconds idleRelease, OutputReport report);
 
-    AlsaPlayer(const AlsaPlayer&) = delete;
-    AlsaPlayer& operator=(const AlsaPlayer&) = delete;
+    AlsaOutput(const AlsaOutput&) = delete;
+    AlsaOutput& operator=(const AlsaOutput&) = delete;
 
-    void Play(std::shared_ptr<const Clip> clip) override { Post(std::move(clip)); }
-    void Stop() override { Post(nullptr); }
-
-private:
     // ---- the caller's thread ----
     void Post(std::shared_ptr<const Clip> clip);
+    // No thread to take requests: each is dropped from now on.
+    void Broken(const std::string& why);
+    // Asks the thread to end; true once it has, within limit.
+    bool End(std::chrono::milliseconds limit);
 
     // ---- the playback thread ----
     void Run();
+
+private:
     void Serve(const Clip* clip);
     bool Open();
     std::optional<Clock::time_point> Step();
@@ -75,9 +80,8 @@ private:
     // Shared between the caller's thread and the playback thread.
     RequestSlot<std::shared_ptr<const Clip>> requests_;
     bool quit_ = false;
+    bool ended_ = false;  // the thread has let the device go
     bool broken_ = false; // no thread: requests are dropped
-
-    std::thread thread_;
 
     // The playback thread's own.
     const AlsaLibrary* snd_ = nullptr;
@@ -102,32 +106,29 @@ private:
     Clock::time_point lastWrite_;
 };
 
-AlsaPlayer::AlsaPlayer(std::chrono::milliseconds idleRelease, OutputReport report)
+AlsaOutput::AlsaOutput(std::chrono::milliseconds idleRelease, OutputReport report)
     : idleFrames_(std::max<std::int64_t>(idleRelease.count(), 0) * kSampleRate / 1000),
-      report_(std::move(report)) {
-    try {
-        thread_ = std::thread([this] { Run(); });
-    } catch (const std::system_error& e) {
+      report_(std::move(report)) {}
+
+void AlsaOutput::Broken(const std::string& why) {
+    {
+        const auto lock = requests_.Hold();
         broken_ = true;
-        if (report_) {
-            report_(false, std::string("cannot start the sound thread: ") + e.what());
-        }
+    }
+    if (report_) {
+        report_(false, "cannot start the sound thread: " + why);
     }
 }
 
-AlsaPlayer::~AlsaPlayer() {
-    {
-        const auto lock = requests_.Hold();
-        quit_ = true;
-    }
+bool AlsaOutput::End(std::chrono::milliseconds limit) {
+    auto lock = requests_.Hold();
+    quit_ = true;
     requests_.Wake();
-    if (thread_.joinable()) {
-        thread_.join();
-    }
+    return requests_.WaitFor(lock, limit, [this] { return ended_; });
 }
 
 // A stop after a play silences it, a play after a stop replaces the silence.
-void AlsaPlayer::Post(std::shared_ptr<const Clip> clip) {
+void AlsaOutput::Post(std::shared_ptr<const Clip> clip) {
     {
         const auto lock = requests_.Hold();
         if (broken_) {
@@ -138,7 +139,7 @@ void AlsaPlayer::Post(std::shared_ptr<const Clip> clip) {
     requests_.Wake();
 }
 
-void AlsaPlayer::Run() {
+void AlsaOutput::Run() {
     snd_ = LoadAlsaLibrary(&loadFailure_);
     if (snd_ != nullptr) {
         // The player says itself, once, what became of the device; libasound would print
@@ -173,11 +174,14 @@ void AlsaPlayer::Run() {
     }
     lock.unlock();
     Close();
+    lock.lock();
+    ended_ = true;
+    requests_.Wake();
 }
 
 // Plans the cut from the next frame to be written: what the device already holds cannot be
 // taken back. A device opened for the sound first gets a little silence.
-void AlsaPlayer::Serve(const Clip* clip) {
+void AlsaOutput::Serve(const Clip* clip) {
     std::int64_t from = written_;
     if (pcm_ == nullptr) {
         if (clip == nullptr || !Open()) {
@@ -195,7 +199,7 @@ void AlsaPlayer::Serve(const Clip* clip) {
 // S16 mono at the library's rate, a short buffer, resampled by ALSA where the device needs
 // another rate. Non-blocking, so a device another program holds is an error at once rather
 // than a wait.
-bool AlsaPlayer::Open() {
+bool AlsaOutput::Open() {
     if (snd_ == nullptr) {
         Report(false, loadFailure_);
         return false;
@@ -234,7 +238,7 @@ bool AlsaPlayer::Open() {
 }
 
 // Writes one period, or says until when to wait for the clock: nullopt to go on at once.
-std::optional<Clock::time_point> AlsaPlayer::Step() {
+std::optional<Clock::time_point> AlsaOutput::Step() {
     if (written_ - quietFrom_ >= idleFrames_ + buffer_) {
         Close(); // the last sound has played out and idleRelease has passed since
         return std::nullopt;
@@ -289,7 +293,7 @@ std::optional<Clock::time_point> AlsaPlayer::Step() {
 // buffer. Whatever should have played meanwhile is dropped rather than played late, so the
 // stream goes on where the clock says it is now; a sound whose time has passed is dropped
 // whole.
-void AlsaPlayer::Recover(int error) {
+void AlsaOutput::Recover(int error) {
     if (snd_->pcm_recover(pcm_, error, 1) < 0) {
         const std::string reason = snd_->strerror(error);
         Close();
@@ -308,7 +312,7 @@ void AlsaPlayer::Recover(int error) {
 }
 
 // What the device still holds is idle silence, or a stream being given up.
-void AlsaPlayer::Close() {
+void AlsaOutput::Close() {
     if (pcm_ != nullptr) {
         snd_->pcm_close(pcm_);
         pcm_ = nullptr;
@@ -317,7 +321,7 @@ void AlsaPlayer::Close() {
 }
 
 // Only changes are told: a device that fails to open again and again is told once.
-void AlsaPlayer::Report(bool usable, const std::string& detail) {
+void AlsaOutput::Report(bool usable, const std::string& detail) {
     if (reported_ == usable) {
         return;
     }
@@ -326,6 +330,43 @@ void AlsaPlayer::Report(bool usable, const std::string& detail) {
         report_(usable, detail);
     }
 }
+
+// One playback thread owns the device, through the output. The caller's thread only leaves
+// its request in a slot and wakes the thread: it never waits for the device, the library or
+// a plugin, nor, at the end, longer than kEndWait.
+class AlsaPlayer final : public Player {
+public:
+    AlsaPlayer(std::chrono::milliseconds idleRelease, OutputReport report)
+        : output_(std::make_shared<AlsaOutput>(idleRelease, std::move(report))) {
+        try {
+            thread_ = std::thread([output = output_] { output->Run(); });
+        } catch (const std::system_error& e) {
+            output_->Broken(e.what());
+        }
+    }
+    ~AlsaPlayer() override {
+        if (!thread_.joinable()) {
+            return;
+        }
+        // A thread still in the device keeps the output alive; the process may end with it
+        // blocked there.
+        if (output_->End(kEndWait)) {
+            thread_.join();
+        } else {
+            thread_.detach();
+        }
+    }
+
+    AlsaPlayer(const AlsaPlayer&) = delete;
+    AlsaPlayer& operator=(const AlsaPlayer&) = delete;
+
+    void Play(std::shared_ptr<const Clip> clip) override { output_->Post(std::move(clip)); }
+    void Stop() override { output_->Post(nullptr); }
+
+private:
+    const std::shared_ptr<AlsaOutput> output_;
+    std::thread thread_;
+};
 
 } // namespace
 
