@@ -77,7 +77,7 @@ StreamPlayer::~StreamPlayer() {
     }
     if (running_) {
         pa_threaded_mainloop_lock(loop_);
-        contextFailed_ = false; // nothing is handed to a fallback on the way out
+        link_.contextFailed = false; // nothing is handed to a fallback on the way out
         Drop();
         pa_threaded_mainloop_unlock(loop_);
         pa_threaded_mainloop_stop(loop_);
@@ -159,24 +159,24 @@ void StreamPlayer::OnWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_fl
 
 void StreamPlayer::TakeRequest() {
     std::optional<Request> request = requests_.Take();
-    if (context_ == nullptr) {
+    if (link_.context == nullptr) {
         Connect();
     }
     if (!request) {
         return;
     }
-    if (context_ == nullptr) { // refused at once
-        wanted_ = std::move(request);
+    if (link_.context == nullptr) { // refused at once
+        link_.wanted = std::move(request);
         ServerAbsent();
         return;
     }
     // A server that has left a request unanswered gets nothing more: it would play it
     // late, whenever it wakes up.
-    if (!sent_.empty() && Clock::now() - sent_.front().at > kStallAfter) {
-        Trace("dropped: the server has not answered for %lld ms", MsSince(sent_.front().at));
+    if (!link_.sent.empty() && Clock::now() - link_.sent.front().at > kStallAfter) {
+        Trace("dropped: the server has not answered for %lld ms", MsSince(link_.sent.front().at));
         return;
     }
-    wanted_ = std::move(request);
+    link_.wanted = std::move(request);
     ArmTick();
     if (Ready()) {
         Prepare();
@@ -193,15 +193,15 @@ void StreamPlayer::Connect() {
     if (!name_.icon.empty()) {
         pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, name_.icon.c_str());
     }
-    context_ = pa_context_new_with_proplist(api_, name.c_str(), properties);
+    link_.context = pa_context_new_with_proplist(api_, name.c_str(), properties);
     pa_proplist_free(properties);
-    if (context_ == nullptr) {
+    if (link_.context == nullptr) {
         return;
     }
-    pa_context_set_state_callback(context_, &StreamPlayer::OnContextState, this);
-    connectStarted_ = Clock::now();
+    pa_context_set_state_callback(link_.context, &StreamPlayer::OnContextState, this);
+    link_.connectStarted = Clock::now();
     // No autospawn: a trainer must not start a sound server of its own.
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    if (pa_context_connect(link_.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         Drop();
         return;
     }
@@ -217,7 +217,7 @@ void StreamPlayer::OnContextState(pa_context* context, void* self) {
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
         Trace("connection failed");
-        player->contextFailed_ = true;
+        player->link_.contextFailed = true;
         player->DropSoon();
         break;
     default:
@@ -228,8 +228,8 @@ void StreamPlayer::OnContextState(pa_context* context, void* self) {
 // Which server this is decides the buffer the stream asks for.
 void StreamPlayer::OnServerInfo(pa_context*, const pa_server_info* info, void* self) {
     auto* player = static_cast<StreamPlayer*>(self);
-    player->pipeWire_ = info != nullptr && info->server_name != nullptr &&
-                        std::strstr(info->server_name, "PipeWire") != nullptr;
+    player->link_.pipeWire = info != nullptr && info->server_name != nullptr &&
+                             std::strstr(info->server_name, "PipeWire") != nullptr;
     player->OpenStream();
 }
 
@@ -245,19 +245,20 @@ void StreamPlayer::OpenStream() {
     if (!name_.icon.empty()) {
         pa_proplist_sets(properties, PA_PROP_MEDIA_ICON_NAME, name_.icon.c_str());
     }
-    stream_ = pa_stream_new_with_proplist(context_, "Morse", &format, nullptr, properties);
+    link_.stream =
+        pa_stream_new_with_proplist(link_.context, "Morse", &format, nullptr, properties);
     pa_proplist_free(properties);
-    if (stream_ == nullptr) {
+    if (link_.stream == nullptr) {
         DropSoon();
         return;
     }
-    pa_stream_set_state_callback(stream_, &StreamPlayer::OnStreamState, this);
-    pa_stream_set_write_callback(stream_, &StreamPlayer::OnWriteRequest, this);
-    pa_stream_set_suspended_callback(stream_, &StreamPlayer::OnSuspended, this);
+    pa_stream_set_state_callback(link_.stream, &StreamPlayer::OnStreamState, this);
+    pa_stream_set_write_callback(link_.stream, &StreamPlayer::OnWriteRequest, this);
+    pa_stream_set_suspended_callback(link_.stream, &StreamPlayer::OnSuspended, this);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = static_cast<std::uint32_t>(
-        pa_usec_to_bytes(pipeWire_ ? kPipeWireBuffer_us : kHeldAhead_us, &format));
+        pa_usec_to_bytes(link_.pipeWire ? kPipeWireBuffer_us : kHeldAhead_us, &format));
     // No prebuffering: the stream runs from its first sound on and goes on through silence
     // until it is idle long enough to be corked, so the first element of a sound is never
     // clipped.
@@ -267,20 +268,20 @@ void StreamPlayer::OpenStream() {
     // Corked until it is known whether a sound waits for it (see OnStreamState).
     const auto flags =
         static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
-    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+    if (pa_stream_connect_playback(link_.stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
         DropSoon();
         return;
     }
-    corked_ = true;
+    link_.corked = true;
 }
 
 void StreamPlayer::OnStreamState(pa_stream* stream, void* self) {
     auto* player = static_cast<StreamPlayer*>(self);
     switch (pa_stream_get_state(stream)) {
     case PA_STREAM_READY:
-        Trace("stream open on %s", player->pipeWire_ ? "PipeWire" : "PulseAudio");
-        player->connectStarted_.reset();
-        player->everReady_ = true;
+        Trace("stream open on %s", player->link_.pipeWire ? "PipeWire" : "PulseAudio");
+        player->link_.connectStarted.reset();
+        player->link_.everReady = true;
         TellOutput(Output::Server, "");
         if (std::exchange(player->onFallback_, false)) {
             player->fallback_.load()->Stop();
@@ -288,7 +289,7 @@ void StreamPlayer::OnStreamState(pa_stream* stream, void* self) {
         // A sound asked for while the stream opened starts as one after idle does; with none,
         // the stream runs in silence, so the first key is written into a running stream,
         // until it is idle long enough to be corked.
-        if (player->wanted_) {
+        if (player->link_.wanted) {
             player->Prepare();
         } else {
             player->Uncork();
@@ -306,12 +307,12 @@ void StreamPlayer::OnStreamState(pa_stream* stream, void* self) {
 }
 
 bool StreamPlayer::Ready() const {
-    return stream_ != nullptr && pa_stream_get_state(stream_) == PA_STREAM_READY;
+    return link_.stream != nullptr && pa_stream_get_state(link_.stream) == PA_STREAM_READY;
 }
 
 void StreamPlayer::Track(pa_operation* op) {
     if (op != nullptr) {
-        sent_.push_back({op, Clock::now()});
+        link_.sent.push_back({op, Clock::now()});
         ArmTick();
     }
 }
@@ -329,29 +330,30 @@ void StreamPlayer::OnTick(pa_mainloop_api*, pa_time_event*, const timeval*, void
 
 void StreamPlayer::CheckLimits() {
     const auto now = Clock::now();
-    while (!sent_.empty() && pa_operation_get_state(sent_.front().op) != PA_OPERATION_RUNNING) {
-        pa_operation_unref(sent_.front().op);
-        sent_.pop_front();
+    while (!link_.sent.empty() &&
+           pa_operation_get_state(link_.sent.front().op) != PA_OPERATION_RUNNING) {
+        pa_operation_unref(link_.sent.front().op);
+        link_.sent.pop_front();
     }
-    if (wanted_ && wanted_->clip != nullptr && now > wanted_->asked + kStartWindow) {
+    if (link_.wanted && link_.wanted->clip != nullptr && now > link_.wanted->asked + kStartWindow) {
         TraceLate(Ready() ? "the server answered" : "the stream opened");
-        wanted_.reset();
+        link_.wanted.reset();
     }
-    if (connectStarted_ && now - *connectStarted_ > kConnectTimeout) {
+    if (link_.connectStarted && now - *link_.connectStarted > kConnectTimeout) {
         Trace("connection dropped: not made within %lld ms",
               static_cast<long long>(std::chrono::milliseconds(kConnectTimeout).count()));
-        dropWanted_ = true;
+        link_.dropWanted = true;
     }
-    if (!sent_.empty() && now - sent_.front().at > kReplyTimeout) {
+    if (!link_.sent.empty() && now - link_.sent.front().at > kReplyTimeout) {
         Trace("connection dropped: the server has not answered for %lld ms",
-              MsSince(sent_.front().at));
-        dropWanted_ = true;
+              MsSince(link_.sent.front().at));
+        link_.dropWanted = true;
     }
-    if (dropWanted_) {
+    if (link_.dropWanted) {
         Drop();
     }
-    const bool watching = Watching();
-    if (wanted_ || connectStarted_ || !sent_.empty() || watching) {
+    const bool watching = AskWhileUnread();
+    if (link_.wanted || link_.connectStarted || !link_.sent.empty() || watching) {
         ArmTick();
     } else {
         api_->time_restart(tick_, nullptr);
@@ -360,51 +362,34 @@ void StreamPlayer::CheckLimits() {
 
 // Called from libpulse's own callbacks, where the objects must not be released yet.
 void StreamPlayer::DropSoon() {
-    dropWanted_ = true;
+    link_.dropWanted = true;
     ArmTick(0);
 }
 
 // Ends the connection, and with it whatever the server still holds or has not yet read;
 // the next play connects afresh. Nothing pending survives it.
 void StreamPlayer::Drop() {
-    if (contextFailed_ && !everReady_) {
+    if (link_.contextFailed && !link_.everReady) {
         ServerAbsent();
     }
-    contextFailed_ = false;
-    everReady_ = false;
-    dropWanted_ = false;
-    connectStarted_.reset();
-    wanted_.reset();
-    content_ = {};
-    writeFrom_ = 0;
-    fed_ = 0;
-    baseKnown_ = false;
-    corked_ = false;
-    timingAsked_ = false;
-    staleTiming_ = false;
-    unreadBefore_ = false;
-    stands_ = false;
-    sinkBlock_us_ = 0;
-    for (const Sent& sent : sent_) {
+    for (const Sent& sent : link_.sent) {
         pa_operation_cancel(sent.op);
         pa_operation_unref(sent.op);
     }
-    sent_.clear();
     api_->time_restart(idle_, nullptr);
-    if (stream_ != nullptr) {
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        pa_stream_set_suspended_callback(stream_, nullptr, nullptr);
-        pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
-        stream_ = nullptr;
+    if (link_.stream != nullptr) {
+        pa_stream_set_state_callback(link_.stream, nullptr, nullptr);
+        pa_stream_set_write_callback(link_.stream, nullptr, nullptr);
+        pa_stream_set_suspended_callback(link_.stream, nullptr, nullptr);
+        pa_stream_disconnect(link_.stream);
+        pa_stream_unref(link_.stream);
     }
-    if (context_ != nullptr) {
-        pa_context_set_state_callback(context_, nullptr, nullptr);
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
-        context_ = nullptr;
+    if (link_.context != nullptr) {
+        pa_context_set_state_callback(link_.context, nullptr, nullptr);
+        pa_context_disconnect(link_.context);
+        pa_context_unref(link_.context);
     }
+    link_ = {};
 }
 
 // No server took the connection: what is wanted goes to the fallback, which answers for
@@ -415,14 +400,14 @@ void StreamPlayer::ServerAbsent() {
         return;
     }
     onFallback_ = true;
-    if (wanted_) {
+    if (link_.wanted) {
         Trace("no server: to ALSA");
-        if (wanted_->clip != nullptr) {
-            fallback->Play(std::move(wanted_->clip));
+        if (link_.wanted->clip != nullptr) {
+            fallback->Play(std::move(link_.wanted->clip));
         } else {
             fallback->Stop();
         }
-        wanted_.reset();
+        link_.wanted.reset();
     }
 }
 

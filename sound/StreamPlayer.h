@@ -111,8 +111,8 @@ private:
     void AskTiming();
     static void OnTiming(pa_stream* stream, int success, void* self);
     pa_usec_t SinceMade_us(const pa_timing_info& t) const;
-    bool OutputStands(std::int64_t readIndex);
-    bool Watching();
+    bool TrackRead(std::int64_t readIndex);
+    bool AskWhileUnread();
     void Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us, pa_usec_t since_us);
     void Silence();
     void TopUp(std::int64_t readIndex);
@@ -155,31 +155,41 @@ private:
     pa_time_event* idle_ = nullptr;
     bool running_ = false;
 
+    // What the stream holds and how much of it is written; Silence drops it whole.
+    struct Held {
+        StreamContent content;      // what the stream holds from the read index on
+        std::int64_t writeFrom = 0; // samples of content before the last write's start
+        std::int64_t fed = 0;       // samples of content in the stream so far
+        bool baseKnown = false;     // false until the server tells where content landed
+    };
+    // One connection to the server, and what this side knows of it: Drop ends it and starts
+    // the next from a fresh value.
+    struct Link {
+        pa_context* context = nullptr;
+        pa_stream* stream = nullptr;
+        std::optional<Clock::time_point> connectStarted;
+        std::optional<Request> wanted; // waits for the server to tell where it reads
+        Held held;
+        bool timingAsked = false;
+        bool everReady = false;     // the stream has opened
+        bool contextFailed = false; // the connection failed, maybe before it was ever ready
+        bool pipeWire = false;      // the server is PipeWire's
+        // Where the server read at the last reply, since when, and whether it held unread
+        // samples then; stands: it held some and read none of them for kStandsAfter.
+        std::int64_t watchedRead = 0;
+        Clock::time_point readMoved;
+        bool unreadBefore = false;
+        bool stands = false;
+        pa_usec_t sinkBlock_us = 0; // the sink's longest latency: about what it reads at once
+        bool corked = false;
+        bool staleTiming = false; // the question in flight was asked before the request
+        std::deque<Sent> sent;    // requests the server has not answered yet, oldest first
+        bool dropWanted = false;
+    };
+
     // The loop thread's own.
-    pa_context* context_ = nullptr;
-    pa_stream* stream_ = nullptr;
-    std::optional<Clock::time_point> connectStarted_;
-    std::optional<Request> wanted_; // waits for the server to tell where it reads
-    StreamContent content_;         // what the stream holds from the read index on
-    std::int64_t writeFrom_ = 0;    // samples of content_ before the last write's start
-    std::int64_t fed_ = 0;          // samples of content_ in the stream so far
-    bool baseKnown_ = false;        // false until the server tells where content_ landed
-    bool timingAsked_ = false;
-    bool everReady_ = false;     // this connection's stream has opened
-    bool contextFailed_ = false; // this connection failed, maybe before it was ever ready
-    bool onFallback_ = false;    // the last sound went to the fallback
-    bool pipeWire_ = false;      // the server is PipeWire's
-    // Where the server read at the last reply, since when, and whether it held unread
-    // samples then; stands_: it held some and read none of them for kStandsAfter.
-    std::int64_t watchedRead_ = 0;
-    Clock::time_point readMoved_;
-    bool unreadBefore_ = false;
-    bool stands_ = false;
-    pa_usec_t sinkBlock_us_ = 0; // the sink's longest latency: about what it reads at once
-    bool corked_ = false;
-    bool staleTiming_ = false; // the question in flight was asked before the request
-    std::deque<Sent> sent_;    // requests the server has not answered yet, oldest first
-    bool dropWanted_ = false;
+    Link link_;
+    bool onFallback_ = false; // the last sound went to the fallback
 };
 
 } // namespace WaveBld

@@ -52,82 +52,83 @@ std::int64_t WriteMargin(pa_usec_t sinkLatency_us, pa_usec_t sinkBlock_us, pa_us
 // on its way may have left a server that stopped right after, which would play the sound
 // whenever it wakes; and one asked before an uncork was answered for the corked stream.
 void StreamPlayer::Prepare() {
-    if (wanted_->clip != nullptr) {
+    if (link_.wanted->clip != nullptr) {
         Uncork();
     }
-    staleTiming_ = timingAsked_;
+    link_.staleTiming = link_.timingAsked;
     AskTiming();
 }
 
 // One question in flight at a time: its answer serves whatever is wanted by then.
 void StreamPlayer::AskTiming() {
-    if (timingAsked_) {
+    if (link_.timingAsked) {
         return;
     }
-    pa_operation* op = pa_stream_update_timing_info(stream_, &StreamPlayer::OnTiming, this);
-    timingAsked_ = op != nullptr;
+    pa_operation* op = pa_stream_update_timing_info(link_.stream, &StreamPlayer::OnTiming, this);
+    link_.timingAsked = op != nullptr;
     Track(op);
 }
 
 void StreamPlayer::OnTiming(pa_stream* stream, int success, void* self) {
     auto* player = static_cast<StreamPlayer*>(self);
-    player->timingAsked_ = false;
-    if (std::exchange(player->staleTiming_, false)) {
+    player->link_.timingAsked = false;
+    if (std::exchange(player->link_.staleTiming, false)) {
         player->AskTiming();
         return;
     }
     const pa_timing_info* t = success ? pa_stream_get_timing_info(stream) : nullptr;
     if (t == nullptr || t->read_index_corrupt || t->write_index_corrupt) {
-        if (success && player->wanted_) {
+        if (success && player->link_.wanted) {
             player->AskTiming(); // a write or flush crossed the question: ask again
         }
         return;
     }
     constexpr std::int64_t kFrame = sizeof(std::int16_t);
-    player->sinkBlock_us_ =
-        std::max({player->sinkBlock_us_, t->sink_usec, t->configured_sink_usec});
-    if (!player->baseKnown_) {
-        player->content_.base = t->write_index / kFrame - player->fed_;
-        player->baseKnown_ = true;
+    player->link_.sinkBlock_us =
+        std::max({player->link_.sinkBlock_us, t->sink_usec, t->configured_sink_usec});
+    if (!player->link_.held.baseKnown) {
+        player->link_.held.content.base = t->write_index / kFrame - player->link_.held.fed;
+        player->link_.held.baseKnown = true;
     }
     const std::int64_t readIndex = t->read_index / kFrame;
-    if (player->OutputStands(readIndex)) {
-        if (player->wanted_) {
+    if (player->TrackRead(readIndex)) {
+        if (player->link_.wanted) {
             Trace("dropped: the output has read nothing for %lld ms",
                   static_cast<long long>(kStandsAfter.count()));
         }
-        player->wanted_.reset();
+        player->link_.wanted.reset();
         player->Silence();
         return;
     }
-    if (player->wanted_) {
+    if (player->link_.wanted) {
         player->Serve(readIndex, t->sink_usec, player->SinceMade_us(*t));
     }
     player->TopUp(readIndex);
 }
 
-// True while the server answers but reads nothing of what it holds: PipeWire's pulse server
-// goes on answering while the daemon behind it is stopped or hung, and would play whatever
-// it holds, and whatever is written meanwhile, when the daemon resumes. What it holds is
-// dropped then, and nothing is written until it reads again.
-bool StreamPlayer::OutputStands(std::int64_t readIndex) {
+// Notes where the server reads; true while it answers but reads nothing of what it holds:
+// PipeWire's pulse server goes on answering while the daemon behind it is stopped or hung, and
+// would play whatever it holds, and whatever is written meanwhile, when the daemon resumes. What it
+// holds is dropped then, and nothing is written until it reads again.
+bool StreamPlayer::TrackRead(std::int64_t readIndex) {
     const auto now = Clock::now();
-    const bool unread = baseKnown_ && content_.End() > readIndex;
-    if (readIndex != watchedRead_ || (unread && !unreadBefore_)) {
-        watchedRead_ = readIndex;
-        readMoved_ = now;
-        stands_ = false;
-    } else if (unread && now - readMoved_ > kStandsAfter) {
-        stands_ = true;
+    const bool unread = link_.held.baseKnown && link_.held.content.End() > readIndex;
+    if (readIndex != link_.watchedRead || (unread && !link_.unreadBefore)) {
+        link_.watchedRead = readIndex;
+        link_.readMoved = now;
+        link_.stands = false;
+    } else if (unread && now - link_.readMoved > kStandsAfter) {
+        link_.stands = true;
     }
-    unreadBefore_ = unread;
-    return stands_;
+    link_.unreadBefore = unread;
+    return link_.stands;
 }
 
 // Asks where the server reads while it holds something unread, so an output that stands
-// still is noticed while it stands.
-bool StreamPlayer::Watching() {
-    if (!Ready() || corked_ || !baseKnown_ || content_.End() <= watchedRead_) {
+// still is noticed while it stands; true when it asked.
+bool StreamPlayer::AskWhileUnread() {
+    if (!Ready() || link_.corked || !link_.held.baseKnown ||
+        link_.held.content.End() <= link_.watchedRead) {
         return false;
     }
     AskTiming();
@@ -147,28 +148,28 @@ pa_usec_t StreamPlayer::SinceMade_us(const pa_timing_info& t) const {
 
 void StreamPlayer::TraceLate(const char* what) const {
     Trace("dropped: asked %lld ms before %s, past the %lld ms start window",
-          MsSince(wanted_->asked), what, static_cast<long long>(kStartWindow.count()));
+          MsSince(link_.wanted->asked), what, static_cast<long long>(kStartWindow.count()));
 }
 
 // Writes what was asked for, now that the server has told where it reads next. A sound
 // that cannot be heard in time (suspended output, a server that answered late) is dropped
 // rather than played late.
 void StreamPlayer::Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us, pa_usec_t since_us) {
-    if (wanted_->clip != nullptr && Clock::now() > wanted_->asked + kStartWindow) {
+    if (link_.wanted->clip != nullptr && Clock::now() > link_.wanted->asked + kStartWindow) {
         TraceLate("the server answered");
-        wanted_.reset();
+        link_.wanted.reset();
         return;
     }
-    if (pa_stream_is_suspended(stream_) == 1) {
+    if (pa_stream_is_suspended(link_.stream) == 1) {
         Trace("dropped: the output is suspended");
-        wanted_.reset();
+        link_.wanted.reset();
         Silence();
         return;
     }
-    const std::int64_t margin = WriteMargin(sinkLatency_us, sinkBlock_us_, since_us);
-    CutPlan plan = PlanCut(content_, readIndex, margin, wanted_->clip.get());
-    const bool stop = wanted_->clip == nullptr;
-    wanted_.reset();
+    const std::int64_t margin = WriteMargin(sinkLatency_us, link_.sinkBlock_us, since_us);
+    CutPlan plan = PlanCut(link_.held.content, readIndex, margin, link_.wanted->clip.get());
+    const bool stop = link_.wanted->clip == nullptr;
+    link_.wanted.reset();
     if (!plan.write) {
         Trace("stop: nothing sounds at %lld", static_cast<long long>(readIndex));
         return;
@@ -183,38 +184,36 @@ void StreamPlayer::Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us, pa_us
     }
     // The old content is fed only so far ahead: what it has not been fed of it up to the
     // write goes with the write.
-    const bool oldUnfed = !content_.samples.empty() && content_.base + fed_ < plan.at;
-    const std::int64_t oldFedEnd = content_.base + fed_;
-    content_ = KeepUnread(content_, readIndex, std::move(plan.content));
+    const bool oldUnfed =
+        !link_.held.content.samples.empty() && link_.held.content.base + link_.held.fed < plan.at;
+    const std::int64_t oldFedEnd = link_.held.content.base + link_.held.fed;
+    link_.held.content = KeepUnread(link_.held.content, readIndex, std::move(plan.content));
     const std::int64_t writeAt =
-        plan.atReadIndex || !oldUnfed ? plan.at : std::max(oldFedEnd, content_.base);
-    writeFrom_ = writeAt - content_.base;
-    fed_ = writeFrom_;
-    baseKnown_ = !plan.atReadIndex;
+        plan.atReadIndex || !oldUnfed ? plan.at : std::max(oldFedEnd, link_.held.content.base);
+    link_.held.writeFrom = writeAt - link_.held.content.base;
+    link_.held.fed = link_.held.writeFrom;
+    link_.held.baseKnown = !plan.atReadIndex;
     Feed(kHeldAheadSamples * sizeof(std::int16_t));
     // Learns where the sound landed and notices a server that stops answering now.
     AskTiming();
-    ArmIdle(content_.End() - readIndex);
+    ArmIdle(link_.held.content.End() - readIndex);
 }
 
 // Drops whatever the server holds (a suspended output would play it late on resume).
 void StreamPlayer::Silence() {
-    content_ = {};
-    writeFrom_ = 0;
-    fed_ = 0;
-    baseKnown_ = false;
+    link_.held = {};
     if (Ready()) {
-        Track(pa_stream_flush(stream_, nullptr, nullptr));
+        Track(pa_stream_flush(link_.stream, nullptr, nullptr));
     }
 }
 
 // Feeds the rest of a sound up to kHeldAheadSamples past readIndex, where the server told it
 // reads, once the sound's first write is made and placed.
 void StreamPlayer::TopUp(std::int64_t readIndex) {
-    if (fed_ <= writeFrom_ || !baseKnown_) {
+    if (link_.held.fed <= link_.held.writeFrom || !link_.held.baseKnown) {
         return;
     }
-    const std::int64_t fedEnd = content_.base + fed_;
+    const std::int64_t fedEnd = link_.held.content.base + link_.held.fed;
     const std::int64_t upTo = readIndex + static_cast<std::int64_t>(kHeldAheadSamples);
     if (upTo > fedEnd) {
         Feed(static_cast<std::size_t>(upTo - fedEnd) * sizeof(std::int16_t));
@@ -224,23 +223,23 @@ void StreamPlayer::TopUp(std::int64_t readIndex) {
 // Writes up to maxBytes of what is left of the content: its start where the plan put it,
 // the rest after what was written before.
 void StreamPlayer::Feed(std::size_t maxBytes) {
-    const auto total = static_cast<std::size_t>(content_.End() - content_.base);
-    const std::size_t from = static_cast<std::size_t>(fed_);
+    const auto total = static_cast<std::size_t>(link_.held.content.End() - link_.held.content.base);
+    const std::size_t from = static_cast<std::size_t>(link_.held.fed);
     const std::size_t n = std::min(total - from, maxBytes / sizeof(std::int16_t));
     if (n == 0) {
         return;
     }
-    const bool first = fed_ == writeFrom_;
-    const pa_seek_mode_t seek = !first       ? PA_SEEK_RELATIVE
-                                : baseKnown_ ? PA_SEEK_ABSOLUTE
-                                             : PA_SEEK_RELATIVE_ON_READ;
-    const std::int64_t offset =
-        first && baseKnown_
-            ? (content_.base + writeFrom_) * static_cast<std::int64_t>(sizeof(std::int16_t))
-            : 0;
-    pa_stream_write(stream_, content_.samples.data() + from, n * sizeof(std::int16_t), nullptr,
-                    offset, seek);
-    fed_ += static_cast<std::int64_t>(n);
+    const bool first = link_.held.fed == link_.held.writeFrom;
+    const pa_seek_mode_t seek = !first                 ? PA_SEEK_RELATIVE
+                                : link_.held.baseKnown ? PA_SEEK_ABSOLUTE
+                                                       : PA_SEEK_RELATIVE_ON_READ;
+    const std::int64_t offset = first && link_.held.baseKnown
+                                    ? (link_.held.content.base + link_.held.writeFrom) *
+                                          static_cast<std::int64_t>(sizeof(std::int16_t))
+                                    : 0;
+    pa_stream_write(link_.stream, link_.held.content.samples.data() + from,
+                    n * sizeof(std::int16_t), nullptr, offset, seek);
+    link_.held.fed += static_cast<std::int64_t>(n);
 }
 
 // The server asks for more as it reads; what it is given is bounded by where it last said it
@@ -248,7 +247,7 @@ void StreamPlayer::Feed(std::size_t maxBytes) {
 // kHeldAhead_us past a read it has told.
 void StreamPlayer::OnWriteRequest(pa_stream*, std::size_t, void* self) {
     auto* player = static_cast<StreamPlayer*>(self);
-    player->TopUp(player->watchedRead_);
+    player->TopUp(player->link_.watchedRead);
 }
 
 // Whatever was buffered when the output was suspended would sound on resume, late.
@@ -277,18 +276,18 @@ void StreamPlayer::ArmIdle(std::int64_t aheadSamples) {
 // null sink) has already played silence: the first element cut or lost, its first sample a
 // click.
 void StreamPlayer::Uncork() {
-    if (!corked_) {
+    if (!link_.corked) {
         return;
     }
-    corked_ = false;
-    Track(pa_stream_cork(stream_, 0, nullptr, nullptr));
+    link_.corked = false;
+    Track(pa_stream_cork(link_.stream, 0, nullptr, nullptr));
 }
 
 void StreamPlayer::OnIdle(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
     auto* player = static_cast<StreamPlayer*>(self);
-    if (player->Ready() && !player->corked_ && !player->wanted_) {
-        player->corked_ = true;
-        player->Track(pa_stream_cork(player->stream_, 1, nullptr, nullptr));
+    if (player->Ready() && !player->link_.corked && !player->link_.wanted) {
+        player->link_.corked = true;
+        player->Track(pa_stream_cork(player->link_.stream, 1, nullptr, nullptr));
     }
 }
 
