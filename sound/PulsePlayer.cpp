@@ -282,6 +282,12 @@ void StreamPlayer::OnStreamState(pa_stream* stream, void* self) {
         Trace("stream open on %s", player->link_.pipeWire ? "PipeWire" : "PulseAudio");
         player->link_.connectStarted.reset();
         player->link_.everReady = true;
+        // A sound that waited for the first stream is served as one asked now.
+        if (!std::exchange(player->openedOnce_, true) && player->link_.wanted) {
+            Trace("the sound asked %lld ms before the first stream opened starts now",
+                  MsSince(player->link_.wanted->asked));
+            player->link_.wanted->asked = Clock::now();
+        }
         TellOutput(Output::Server, "");
         if (std::exchange(player->onFallback_, false)) {
             player->fallback_.load()->Stop();
@@ -335,8 +341,9 @@ void StreamPlayer::CheckLimits() {
         pa_operation_unref(link_.sent.front().op);
         link_.sent.pop_front();
     }
-    if (link_.wanted && link_.wanted->clip != nullptr && now > link_.wanted->asked + kStartWindow) {
-        TraceLate(Ready() ? "the server answered" : "the stream opened");
+    const auto window = openedOnce_ ? kStartWindow : kFirstOpenWindow;
+    if (link_.wanted && link_.wanted->clip != nullptr && now > link_.wanted->asked + window) {
+        TraceLate(Ready() ? "the server answered" : "the stream opened", window);
         link_.wanted.reset();
     }
     if (link_.connectStarted && now - *link_.connectStarted > kConnectTimeout) {

@@ -38,6 +38,12 @@ inline constexpr pa_usec_t kPipeWireBuffer_us = 20 * PA_USEC_PER_MSEC;
 // accepts a connection well within it, and a sound started this late is not yet heard as a
 // late answer to the key.
 inline constexpr auto kStartWindow = std::chrono::milliseconds(150);
+// How long a play asked for before the player's first stream is open may wait for it: a busy
+// machine may take hundreds of ms to start a program and open its stream, and the first
+// sound is better late than lost. Once open, the stream's server has been seen; one opened
+// again after a drop is that of a server that hung or went, and a play waits no longer than
+// kStartWindow for it.
+inline constexpr auto kFirstOpenWindow = std::chrono::milliseconds(1000);
 // An output that reads nothing of what the server holds this long has stopped: longer than
 // any sink waits between two reads.
 inline constexpr auto kStandsAfter = std::chrono::milliseconds(300);
@@ -88,7 +94,7 @@ private:
 
     void Degrade(const std::string& why);
     // Traces the drop of what is wanted, asked for too long ago when what happened.
-    void TraceLate(const char* what) const;
+    void TraceLate(const char* what, std::chrono::milliseconds window) const;
     Player* Fallback(const std::string& why);
 
     // ---- the caller's thread ----
@@ -190,6 +196,7 @@ private:
     // The loop thread's own.
     Link link_;
     bool onFallback_ = false; // the last sound went to the fallback
+    bool openedOnce_ = false; // a stream of this player has opened
 };
 
 } // namespace WaveBld

@@ -146,9 +146,9 @@ pa_usec_t StreamPlayer::SinceMade_us(const pa_timing_info& t) const {
                                std::chrono::microseconds(kStartWindow).count());
 }
 
-void StreamPlayer::TraceLate(const char* what) const {
+void StreamPlayer::TraceLate(const char* what, std::chrono::milliseconds window) const {
     Trace("dropped: asked %lld ms before %s, past the %lld ms start window",
-          MsSince(link_.wanted->asked), what, static_cast<long long>(kStartWindow.count()));
+          MsSince(link_.wanted->asked), what, static_cast<long long>(window.count()));
 }
 
 // Writes what was asked for, now that the server has told where it reads next. A sound
@@ -156,7 +156,7 @@ void StreamPlayer::TraceLate(const char* what) const {
 // rather than played late.
 void StreamPlayer::Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us, pa_usec_t since_us) {
     if (link_.wanted->clip != nullptr && Clock::now() > link_.wanted->asked + kStartWindow) {
-        TraceLate("the server answered");
+        TraceLate("the server answered", kStartWindow);
         link_.wanted.reset();
         return;
     }

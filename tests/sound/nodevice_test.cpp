@@ -167,3 +167,24 @@ TEST(HungServer, ASoundUnderWayPlaysAtMostTheHeldBufferAfterItResumes) {
         << "of the sound under way, " << (heard() - before) * 1000 / kRate
         << " ms played after the server resumed";
 }
+
+// A server slow to take the player's first connection (stopped for 400 ms as the player
+// starts): the sound asked for meanwhile is heard whole once the stream opens, rather than
+// dropped as a late answer to a key.
+TEST(SlowStart, ASoundAskedBeforeTheFirstStreamOpensIsHeardWholeOnceItOpens) {
+    if (!PrivateServer::ToolsPresent()) {
+        GTEST_SKIP() << "needs pulseaudio, pactl and parec";
+    }
+    TempDir dir;
+    const PrivateServer server(dir, dir / "pulse.sock");
+    ASSERT_TRUE(server.Up());
+    server.Pause();
+    const auto player = WaveBld::MakePulsePlayer(std::chrono::seconds(30));
+    const std::size_t from = server.out.Count();
+    player->Play(Level());
+    std::this_thread::sleep_for(std::chrono::milliseconds(400)); // the slow start
+    server.Resume();
+    EXPECT_TRUE(server.out.WaitFor([&](const auto& s) { return Heard(s, from) == kLength; },
+                                   std::chrono::seconds(5)))
+        << Heard(server.out.Samples(), from) << " of " << kLength << " samples heard";
+}
