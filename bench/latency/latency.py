@@ -20,6 +20,10 @@ Cuts: a new sound played while a dash sounds, in pairs: tones heard per pair, th
 sample step against the sine's own, the silence between the cut tone and the new sound.
 Fast keys: runs of plays of one E faster than the sound, each cutting the last: the largest
 step against the sine's own, runs of zero samples inside tones, the tones heard.
+Cut delay: a play asked for while a dash sounds, 20 times: from the ask to the end of the
+dash's tone at the recorder, where its fade begins (bench/latency/first_and_cut.py).
+First sound: a fresh e2e_player whose first play is sent as it starts, 5 times: from the
+process start to the first sample of the first whole E, asked again every 300 ms until heard.
 After idle: one E played after the stream has been idle past the player's idle release
 (30 s and a margin): its latency, and whether its first element was whole.
 Sink asleep: with the recorder stopped and module-suspend-on-idle timeout=1 loaded
@@ -43,9 +47,11 @@ import wave
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from audio import busy_processes, tone_runs  # noqa: E402
 from e2elib import PLAYER_BUFFER_MS, RATE, SOUND_SERVER, App, Session, keysym, skip_unless_tools, wait_until  # noqa: E402
+from first_and_cut import cut_delay, first_sound  # noqa: E402
 
 ONSET = 1000  # |sample| that marks the first tone sample
 # Silence that ends one sound before the next trial: longer than a dot at the slowest speed
@@ -340,6 +346,8 @@ def main(backtone, player_exe, floor_exe, count, smoke):
     with Session("cuts", record_latency_ms=1, with_x=False) as s:
         cuts(s, player_exe, 2 if smoke else 10)
         fast_keys(s, player_exe, 1 if smoke else 3)
+        cut_delay(s, Player, player_exe, 3 if smoke else 20)
+        first_sound(s, Player, player_exe, 2 if smoke else 5)
         if not smoke:
             after_idle(s, player_exe)
     if not smoke:
