@@ -4,6 +4,5 @@
 #include "Program.h"
 
 int main(int argc, char** argv) {
-    Shell::NameSound(Shell::BacktoneInfo());
     return Shell::RunProgram<mainForm>(argc, argv, Shell::BacktoneInfo());
 }

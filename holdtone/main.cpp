@@ -5,6 +5,5 @@
 #include "mainForm.h"
 
 int main(int argc, char** argv) {
-    Shell::NameSound(Shell::HoldtoneInfo());
     return Shell::RunProgram<mainForm>(argc, argv, Shell::HoldtoneInfo());
 }

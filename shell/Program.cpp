@@ -73,6 +73,7 @@ void PrepareApplication(QApplication& app, const ProgramInfo& info) {
     QApplication::setApplicationName(info.name);
     QGuiApplication::setDesktopFileName(info.name);
     app.setWindowIcon(ProgramIcon(info));
+    NameSound(info);
     WaveBld::UseScratchFile(info.name.toStdString(), info.scratchFile.toStdString(),
                             StartedFromDesktop(app.arguments()));
 }

@@ -29,8 +29,9 @@ inline const QString kDesktopFlag = QStringLiteral("--desktop");
 // Whether arguments (program first) hold kDesktopFlag after the program's name.
 bool StartedFromDesktop(const QStringList& arguments);
 
-// Sets up the application (name, icon) and the scratch file location before
-// any window exists; the player is connected on its own (WaveBld::ConnectPlayer).
+// Sets up the application (name, icon, the name its sound goes by) and the scratch file
+// location before any window exists; the player is connected on its own
+// (WaveBld::ConnectPlayer).
 void PrepareApplication(QApplication& app, const ProgramInfo& info);
 
 // Keeps the command line as the program was started with it, before QApplication

@@ -31,7 +31,7 @@ const ProgramInfo& HoldtoneInfo();
 const ProgramInfo& BacktoneInfo();
 
 // Names the program's sound for the desktop's mixer: its display name, with its desktop
-// file's name as id and icon. Before the window is made, which connects the player.
+// file's name as id and icon. Before the player connects (PrepareApplication does it).
 void NameSound(const ProgramInfo& info);
 
 // The program's window icon, decoded as the PNG it is: a reader left to guess the format
