@@ -2,7 +2,8 @@
 #pragma once
 
 // The default player: one playback stream on the desktop's sound server (PulseAudio, or
-// PipeWire's pulse server), kept open for the life of the process and corked while idle.
+// PipeWire's pulse server), opened at start-up, corked while idle and opened anew after a
+// server that stopped answering comes back; ALSA's default device while no server answers.
 
 #include "Player.h"
 

@@ -34,9 +34,9 @@ inline constexpr pa_usec_t kHeldAhead_us = 250 * PA_USEC_PER_MSEC;
 // either.
 inline constexpr pa_usec_t kPipeWireBuffer_us = 20 * PA_USEC_PER_MSEC;
 
-// How long a play asked for before the stream is open may wait for it: a local server
-// accepts a connection well within it, and a sound started this late is not yet heard as a
-// late answer to the key.
+// How long a play may wait for the server, for a stream opened again after a drop or for the
+// answer that tells where to write it; a sound that cannot start by then is dropped, not
+// played late. A local server answers well within it.
 inline constexpr auto kStartWindow = std::chrono::milliseconds(150);
 // How long a play asked for before the player's first stream is open may wait for it: a busy
 // machine may take hundreds of ms to start a program and open its stream, and the first
