@@ -3,6 +3,7 @@
 
 #include "Appearance.h"
 #include "ControlSetUp.h"
+#include "Pictures.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
@@ -61,10 +62,10 @@ void abtForm::InitializeComponent(const Shell::AboutLook& look) {
     setAccessibleDescription(spoken.join(QLatin1Char('\n')));
 
     pictureBox->setGeometry(look.logoRect);
-    const QPixmap logo(look.logoResource);
+    const QPixmap logo = Shell::ShownPicture(look.logoResource, look.logoRect.size(),
+                                             pictureBox->devicePixelRatioF(), true);
     if (!logo.isNull()) {
-        pictureBox->setPixmap(
-            logo.scaled(look.logoRect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        pictureBox->setPixmap(logo);
     }
 
     QPalette frame = palette();
