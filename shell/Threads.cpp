@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QThreadPool>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <array>
@@ -95,6 +96,12 @@ void StartWindowThreads() {
     pool->setMaxThreadCount(1);
     pool->setExpiryTimeout(-1);
     pool->start([] {});
+    // From Qt 6.6 on the same pieces go to a painting pool of Qt's own, which no public call
+    // bounds or starts ahead; this has Qt paint them on the calling thread, as it reads the
+    // variable at the first paint. A value the user set is left as it is.
+    if (!qEnvironmentVariableIsSet("QT_NO_GUI_THREADPOOL")) {
+        qputenv("QT_NO_GUI_THREADPOOL", "1");
+    }
 }
 
 } // namespace Shell
