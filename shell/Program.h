@@ -59,6 +59,7 @@ template <class MainForm>
 int RunProgram(int argc, char** argv, const ProgramInfo& info,
                const std::function<void(QWidget&)>& beforeShow = {}) {
     KeepLaunchArguments(argc, argv);
+    PaintOnTheWindowsThread();
     if (!WindowThreadsFit()) {
         return 1;
     }

@@ -96,9 +96,13 @@ void StartWindowThreads() {
     pool->setMaxThreadCount(1);
     pool->setExpiryTimeout(-1);
     pool->start([] {});
-    // From Qt 6.6 on the same pieces go to a painting pool of Qt's own, which no public call
-    // bounds or starts ahead; this has Qt paint them on the calling thread, as it reads the
-    // variable at the first paint. A value the user set is left as it is.
+}
+
+void PaintOnTheWindowsThread() {
+    // From Qt 6.6 on, strokes, fills and image scaling go to a painting pool of Qt's own,
+    // which no public call bounds or starts ahead; the variable has Qt paint on the calling
+    // thread. Qt reads it once, at the first image operation (the application's icon is one).
+    // A value the user set is left as it is.
     if (!qEnvironmentVariableIsSet("QT_NO_GUI_THREADPOOL")) {
         qputenv("QT_NO_GUI_THREADPOOL", "1");
     }

@@ -21,10 +21,13 @@ bool WindowThreadsFit();
 
 // Starts the threads the window needs that Qt would start later, on demand: the D-Bus
 // manager, and one thread for the painting pool, which is kept to the end and is the only
-// one the pool has, so painting never needs a new thread; Qt's own painting pool (Qt 6.6 and
-// later) is turned off. Call once the application exists, before any paint and before the
-// trainers' own threads start.
+// one the pool has, so painting never needs a new thread. Call once the application exists,
+// before the trainers' own threads start.
 void StartWindowThreads();
+
+// Turns off Qt's own painting pool (Qt 6.6 and later), whose threads nothing can make sure
+// of: painting waits for them. Before the application exists.
+void PaintOnTheWindowsThread();
 
 // Returns once the kernel has let go of the ended (joined) thread tid, so its room under the
 // process limit is free again; gives up after a moment.
