@@ -6,7 +6,6 @@
 #include "Controls.h"
 #include "Fonts.h"
 #include "Palette.h"
-#include "Pictures.h"
 #include "Program.h"
 #include "Symbols.h"
 
@@ -32,8 +31,7 @@ constexpr int kDisplayKeys = 17; // keys shown before the next one clears the di
 // at start-up would slow the opening of the window, which shows training mode.
 void LoadPicture(QLabel* picture, const QString& resource) {
     if (picture->pixmap().isNull()) {
-        picture->setPixmap(
-            Shell::ShownPicture(resource, picture->size(), picture->devicePixelRatioF(), false));
+        picture->setPixmap(QPixmap(resource));
     }
 }
 

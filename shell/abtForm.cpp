@@ -3,7 +3,6 @@
 
 #include "Appearance.h"
 #include "ControlSetUp.h"
-#include "Pictures.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
@@ -62,10 +61,10 @@ void abtForm::InitializeComponent(const Shell::AboutLook& look) {
     setAccessibleDescription(spoken.join(QLatin1Char('\n')));
 
     pictureBox->setGeometry(look.logoRect);
-    const QPixmap logo = Shell::ShownPicture(look.logoResource, look.logoRect.size(),
-                                             pictureBox->devicePixelRatioF(), true);
+    const QPixmap logo(look.logoResource);
     if (!logo.isNull()) {
-        pictureBox->setPixmap(logo);
+        pictureBox->setPixmap(
+            logo.scaled(look.logoRect.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
 
     QPalette frame = palette();
