@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <iterator>
 #include <unistd.h>
@@ -24,13 +25,18 @@ constexpr int kCloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // From the first signal to the end of the process, whatever holds the close up: an event
 // loop that does not come back, a window, player or writer that does not finish. A healthy
 // close, the last save and the player's stream included, ends some 50 ms after SIGTERM
-// under Xvfb: 2 s leaves a loaded machine or a slow disk forty times that, and is still a
-// moment for a learner who pressed Ctrl+C or a desktop that logs out.
-constexpr unsigned kCloseDeadline_s = 2; // s
+// under Xvfb (6 ms offscreen, 12 ms built with AddressSanitizer): 900 ms leaves a loaded machine
+// or a slow disk many times that, and the process is gone within the second a learner who
+// pressed Ctrl+C or a desktop that logs out may wait.
+constexpr unsigned kCloseDeadline_ms = 900; // ms
 
 // Written only by the handler (and reset by a new CloseOnSignals): the first signal
 // received, 0 while none came.
 volatile std::sig_atomic_t received = 0;
+// The kernel's timer of the close deadline, made once per process before any signal can
+// arm it, and kept to the end: it must outlive the object that armed it.
+timer_t deadlineTimer{};
+bool deadlineTimerMade = false;
 // The self-pipe: the handler writes a byte, the event loop reads it.
 int pipeRead = -1;
 int pipeWrite = -1;
@@ -83,23 +89,31 @@ void OnDeadline(int) {
     const int signal = received != 0 ? received : SIGTERM;
     Say(program_invocation_short_name);
     Say(": not closed ");
-    SayNumber(kCloseDeadline_s);
-    Say(" s after ");
+    SayNumber(kCloseDeadline_ms);
+    Say(" ms after ");
     Say(Name(signal));
     Say("; ended at once\n");
     WaveBld::RemoveSaveInFlight();
     EndNow(signal);
 }
 
-// Ends the process by the first signal kCloseDeadline_s from now, unless it ends first.
+// Ends the process by the first signal kCloseDeadline_ms from now, unless it ends first.
 // The timer is the kernel's own (no thread needed) and stays set to the end; its signal is
-// caught before it is set, so the process never ends by SIGALRM. Async-signal-safe only.
+// caught before it is set, so the process never ends by SIGALRM. Async-signal-safe only
+// (sigaction, timer_settime and alarm are).
 void ArmCloseDeadline() {
     struct sigaction handler {};
     handler.sa_handler = OnDeadline;
     sigfillset(&handler.sa_mask);
     ::sigaction(SIGALRM, &handler, nullptr);
-    ::alarm(kCloseDeadline_s);
+    if (!deadlineTimerMade) {
+        ::alarm(1); // no timer of its own: the coarser alarm, a second from now
+        return;
+    }
+    itimerspec when{};
+    when.it_value.tv_sec = kCloseDeadline_ms / 1000;
+    when.it_value.tv_nsec = static_cast<long>(kCloseDeadline_ms % 1000) * 1'000'000;
+    ::timer_settime(deadlineTimer, 0, &when, nullptr);
 }
 
 // Async-signal-safe only.
@@ -124,6 +138,12 @@ void OnSignal(int signal) {
 CloseOnSignals::CloseOnSignals() {
     static_assert(std::size(kCloseSignals) == std::tuple_size_v<decltype(before_)>);
     received = 0;
+    if (!deadlineTimerMade) {
+        sigevent event{};
+        event.sigev_notify = SIGEV_SIGNAL;
+        event.sigev_signo = SIGALRM;
+        deadlineTimerMade = ::timer_create(CLOCK_MONOTONIC, &event, &deadlineTimer) == 0;
+    }
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
         std::perror("cannot watch for SIGTERM, SIGINT and SIGHUP");

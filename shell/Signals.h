@@ -16,7 +16,7 @@ namespace Shell {
 // While one exists, each of the three signals asks the event loop to close every window
 // and leave; a second signal before the program has ended ends it at once, removing the
 // temporary file of a save that is under way, and so does the first one when the program
-// has not ended 2 s after it (an event loop held, a close that hangs), saying so in one
+// has not ended 900 ms after it (an event loop held, a close that hangs), saying so in one
 // line. A signal that was ignored when the program started (nohup, a background job) stays
 // ignored. Needs the application object; one at a time.
 class CloseOnSignals : public QObject {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM, SIGINT and SIGHUP: the trainers close as their window would and end by the
 // signal; a save that the signal interrupts leaves no temporary file behind. A program whose
-// event loop or close is stuck ends by the signal all the same, 2 s after it.
+// event loop or close is stuck ends by the signal all the same, 900 ms after it.
 
 #include "Cases.h"
 
@@ -36,7 +36,7 @@ using TestCommon::PrintTo;
 constexpr auto kDeadline = 30s;            // for start-up and the close, on a loaded machine
 constexpr int kWholeFile = 44 + 2 * 44100; // bytes: what saving_program saves
 // The programs' close deadline (shell/Signals.cpp) and what a loaded machine may add to it.
-constexpr auto kCloseDeadline = 2s;
+constexpr auto kCloseDeadline = 900ms;
 constexpr auto kEndMargin = 5s;
 // What a program says when the close deadline ended it.
 constexpr char kDeadlineLine[] = "; ended at once\n";

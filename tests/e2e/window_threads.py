@@ -33,7 +33,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2elib import SKIP, Failure, Session, missing_tools, pid_alive, step, wait_until  # noqa: E402
 
 START_DEADLINE = 20  # s: to the window painted or the end, on a loaded machine
-# s: from SIGTERM to the end; the trainers' close deadline is 2 s, the rest is margin.
+# s: from SIGTERM to the end; the trainers' close deadline is 900 ms, the rest is margin.
 END_DEADLINE = 7
 DEADLINE_LINE = b"; ended at once"  # what the close deadline says when it ends a trainer
 NO_SOUND = b": no sound: "  # the line a silent run says once it is asked for a sound
