@@ -341,8 +341,8 @@ void StreamPlayer::CheckLimits() {
         pa_operation_unref(link_.sent.front().op);
         link_.sent.pop_front();
     }
-    const auto window = openedOnce_ ? kStartWindow : kFirstOpenWindow;
-    if (link_.wanted && link_.wanted->clip != nullptr && now > link_.wanted->asked + window) {
+    const auto window = StartWindow(openedOnce_);
+    if (link_.wanted && StartExpired(link_.wanted->clip.get(), link_.wanted->asked, now, window)) {
         TraceLate(Ready() ? "the server answered" : "the stream opened", window);
         link_.wanted.reset();
     }

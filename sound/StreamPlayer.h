@@ -3,12 +3,14 @@
 
 // The player behind PulsePlayer(), shared by the files it is split over: PulsePlayer.cpp
 // (the threads, the connection and the limits on a server that stops answering) and
-// StreamWrite.cpp (where and what to write, cuts, corking while idle).
+// StreamWrite.cpp (the server's answers and the writes, flushes and corks they call for).
+// What the listener hears of them (where a sound goes, how far ahead it is fed, when it is
+// too late, when the output stands) is ServerFeed.h's.
 
-#include "Cut.h"
 #include "Player.h"
 #include "PulsePlayer.h"
 #include "RequestSlot.h"
+#include "ServerFeed.h"
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
@@ -22,31 +24,12 @@
 
 namespace WaveBld {
 
-// What the server holds of a sound ahead of its read index, fed as it reads: long enough that
-// a busy machine does not let it run dry in the middle of a tone, and no longer, as a server
-// that stops in the middle of a sound plays what it holds when it resumes. A new sound still
-// starts at once, because it replaces what is held instead of queuing behind it.
-inline constexpr pa_usec_t kHeldAhead_us = 250 * PA_USEC_PER_MSEC;
 // The buffer the stream asks of PipeWire's pulse server, which sets the graph's period from
 // it: a quarter of a second gives periods of 46 ms, and a sound asked for waits up to one
 // before it is heard, a cut up to two. This asks for its shortest, 128 samples (3 ms); the
-// stream is still fed kHeldAhead_us ahead, so a busy machine does not break a tone there
-// either.
+// stream is still fed kHeldAhead_us (ServerFeed.h) ahead, so a busy machine does not break a
+// tone there either.
 inline constexpr pa_usec_t kPipeWireBuffer_us = 20 * PA_USEC_PER_MSEC;
-
-// How long a play may wait for the server, for a stream opened again after a drop or for the
-// answer that tells where to write it; a sound that cannot start by then is dropped, not
-// played late. A local server answers well within it.
-inline constexpr auto kStartWindow = std::chrono::milliseconds(150);
-// How long a play asked for before the player's first stream is open may wait for it: a busy
-// machine may take hundreds of ms to start a program and open its stream, and the first
-// sound is better late than lost. Once open, the stream's server has been seen; one opened
-// again after a drop is that of a server that hung or went, and a play waits no longer than
-// kStartWindow for it.
-inline constexpr auto kFirstOpenWindow = std::chrono::milliseconds(1000);
-// An output that reads nothing of what the server holds this long has stopped: longer than
-// any sink waits between two reads.
-inline constexpr auto kStandsAfter = std::chrono::milliseconds(300);
 // How often the limits on a server that stops answering are checked.
 inline constexpr pa_usec_t kTick_us = 20 * PA_USEC_PER_MSEC;
 
@@ -62,9 +45,10 @@ inline long long MsSince(std::chrono::steady_clock::time_point then) {
 // an eventfd, so a hung or absent server cannot block the window.
 //
 // Nothing is handed to the server unless it has just answered: each request first asks for
-// the stream's timing, and the reply to that question (not one asked before the request)
-// tells where the server reads next, so the cut can be written right there, and that the
-// server is alive. A server that does not answer gets no sound to play late when it wakes up.
+// the stream's timing, and the reply to that question (not one asked before the request,
+// see Question) tells where the server reads next, so the cut can be written right there,
+// and that the server is alive. A server that does not answer gets no sound to play late when it
+// wakes up.
 class StreamPlayer final : public Player {
 public:
     using Clock = std::chrono::steady_clock;
@@ -117,12 +101,10 @@ private:
     void AskTiming();
     static void OnTiming(pa_stream* stream, int success, void* self);
     pa_usec_t SinceMade_us(const pa_timing_info& t) const;
-    bool TrackRead(std::int64_t readIndex);
     bool AskWhileUnread();
     void Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us, pa_usec_t since_us);
     void Silence();
     void TopUp(std::int64_t readIndex);
-    void Feed(std::size_t maxBytes);
     static void OnWriteRequest(pa_stream*, std::size_t bytes, void* self);
     static void OnSuspended(pa_stream* stream, void* self);
     void Uncork();
@@ -161,13 +143,6 @@ private:
     pa_time_event* idle_ = nullptr;
     bool running_ = false;
 
-    // What the stream holds and how much of it is written; Silence drops it whole.
-    struct Held {
-        StreamContent content;      // what the stream holds from the read index on
-        std::int64_t writeFrom = 0; // samples of content before the last write's start
-        std::int64_t fed = 0;       // samples of content in the stream so far
-        bool baseKnown = false;     // false until the server tells where content landed
-    };
     // One connection to the server, and what this side knows of it: Drop ends it and starts
     // the next from a fresh value.
     struct Link {
@@ -175,21 +150,15 @@ private:
         pa_stream* stream = nullptr;
         std::optional<Clock::time_point> connectStarted;
         std::optional<Request> wanted; // waits for the server to tell where it reads
-        Held held;
-        bool timingAsked = false;
-        bool everReady = false;     // the stream has opened
-        bool contextFailed = false; // the connection failed, maybe before it was ever ready
-        bool pipeWire = false;      // the server is PipeWire's
-        // Where the server read at the last reply, since when, and whether it held unread
-        // samples then; stands: it held some and read none of them for kStandsAfter.
-        std::int64_t watchedRead = 0;
-        Clock::time_point readMoved;
-        bool unreadBefore = false;
-        bool stands = false;
-        pa_usec_t sinkBlock_us = 0; // the sink's longest latency: about what it reads at once
+        Feed feed;                     // what the stream holds; Silence drops it whole
+        Question timing;               // the question for where the server reads
+        ReadWatch watch;               // whether the output reads what the stream holds
+        bool everReady = false;        // the stream has opened
+        bool contextFailed = false;    // the connection failed, maybe before it was ever ready
+        bool pipeWire = false;         // the server is PipeWire's
+        pa_usec_t sinkBlock_us = 0;    // the sink's longest latency: about what it reads at once
         bool corked = false;
-        bool staleTiming = false; // the question in flight was asked before the request
-        std::deque<Sent> sent;    // requests the server has not answered yet, oldest first
+        std::deque<Sent> sent; // requests the server has not answered yet, oldest first
         bool dropWanted = false;
     };
 
