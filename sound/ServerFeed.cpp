@@ -101,4 +101,40 @@ ReadWatch Observe(ReadWatch watch, std::int64_t readIndex, bool holdsUnread,
     return watch;
 }
 
+Turn Take(StreamState state, const std::optional<Asked>& wanted, const Told& told) {
+    Turn turn;
+    state.sinkBlock_us =
+        std::max({state.sinkBlock_us, told.sinkLatency_us, told.configuredLatency_us});
+    state.feed = Locate(std::move(state.feed), told.writeIndex);
+    state.watch =
+        Observe(state.watch, told.readIndex, HoldsUnread(state.feed, told.readIndex), told.now);
+    if (state.watch.stands) {
+        turn.outcome = Outcome::Stands;
+    } else if (wanted && StartExpired(wanted->sound, wanted->at, told.now, kStartWindow)) {
+        turn.outcome = Outcome::Late;
+    } else if (wanted && told.suspended) {
+        turn.outcome = Outcome::Suspended;
+    } else if (wanted) {
+        turn.margin = WriteMargin(told.sinkLatency_us, state.sinkBlock_us, told.since_us);
+        turn.cut = PlanCut(state.feed.content, told.readIndex, turn.margin, wanted->sound);
+        if (turn.cut.write) {
+            turn.outcome = Outcome::Written;
+            state.feed = Place(std::move(state.feed), std::move(turn.cut), told.readIndex);
+            turn.cut.content = {};
+            turn.ask = true;
+        } else {
+            turn.outcome = Outcome::Silent;
+        }
+    }
+    turn.flush = turn.outcome == Outcome::Stands || turn.outcome == Outcome::Suspended;
+    if (turn.flush) {
+        state.feed = {};
+    }
+    turn.write = NextWrite(state.feed, told.readIndex, kHeldAheadSamples);
+    state.feed = Wrote(std::move(state.feed), turn.write);
+    turn.ahead = state.feed.content.End() - told.readIndex;
+    turn.state = std::move(state);
+    return turn;
+}
+
 } // namespace WaveBld

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace WaveBld {
 
@@ -153,5 +154,57 @@ struct ReadWatch {
 // dropped, and nothing written, until it reads again.
 ReadWatch Observe(ReadWatch watch, std::int64_t readIndex, bool holdsUnread,
                   FeedClock::time_point now);
+
+// What the player knows of one stream between the server's answers.
+struct StreamState {
+    Feed feed;
+    Question timing;
+    ReadWatch watch;
+    std::uint64_t sinkBlock_us = 0; // the sink's longest latency: about what it reads at once
+};
+
+// A sound (a stop: nullptr) waiting for the server to tell where it reads, and when it was
+// asked for.
+struct Asked {
+    const Clip* sound = nullptr;
+    FeedClock::time_point at;
+};
+
+// One fresh answer of the server: where it reads and writes (samples), what its sink held and
+// is configured for, how long ago it was made (0 when unknown), whether the output is
+// suspended, and when it came.
+struct Told {
+    std::int64_t readIndex = 0;
+    std::int64_t writeIndex = 0;
+    std::uint64_t sinkLatency_us = 0;
+    std::uint64_t configuredLatency_us = 0;
+    std::uint64_t since_us = 0;
+    bool suspended = false;
+    FeedClock::time_point now;
+};
+
+// What became of what was wanted at an answer.
+enum class Outcome {
+    Fed,       // nothing was wanted: what sounds is fed on
+    Stands,    // the output stands: what it holds, and what was wanted, dropped
+    Late,      // the sound was asked for longer ago than the start window: dropped
+    Suspended, // the output is suspended: what it holds, and what was wanted, dropped
+    Silent,    // a stop while nothing sounds: nothing to do
+    Written,   // the sound, or the silence of a stop, is written where cut says
+};
+
+// An answer taken: the state after it, and what the player does with the server. What was
+// wanted is done with, whatever the outcome.
+struct Turn {
+    StreamState state;
+    Outcome outcome = Outcome::Fed;
+    bool flush = false;      // drop what the server holds
+    Write write;             // from state.feed.content; count 0: none
+    bool ask = false;        // ask where the server reads again, to learn where the write landed
+    std::int64_t ahead = 0;  // Written: samples still to play, for IdleAfter
+    std::int64_t margin = 0; // Written: samples past the read index a write of its own place goes
+    CutPlan cut;             // Written: where it goes (its content moved into the feed)
+};
+Turn Take(StreamState state, const std::optional<Asked>& wanted, const Told& told);
 
 } // namespace WaveBld

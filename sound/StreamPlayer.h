@@ -102,9 +102,9 @@ private:
     static void OnTiming(pa_stream* stream, int success, void* self);
     pa_usec_t SinceMade_us(const pa_timing_info& t) const;
     bool AskWhileUnread();
-    void Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us, pa_usec_t since_us);
+    void Act(const Turn& turn, std::int64_t readIndex);
     void Silence();
-    void TopUp(std::int64_t readIndex);
+    void Send(const Write& write);
     static void OnWriteRequest(pa_stream*, std::size_t bytes, void* self);
     static void OnSuspended(pa_stream* stream, void* self);
     void Uncork();
@@ -150,13 +150,10 @@ private:
         pa_stream* stream = nullptr;
         std::optional<Clock::time_point> connectStarted;
         std::optional<Request> wanted; // waits for the server to tell where it reads
-        Feed feed;                     // what the stream holds; Silence drops it whole
-        Question timing;               // the question for where the server reads
-        ReadWatch watch;               // whether the output reads what the stream holds
+        StreamState state;             // what the stream holds, is asked and reads
         bool everReady = false;        // the stream has opened
         bool contextFailed = false;    // the connection failed, maybe before it was ever ready
         bool pipeWire = false;         // the server is PipeWire's
-        pa_usec_t sinkBlock_us = 0;    // the sink's longest latency: about what it reads at once
         bool corked = false;
         std::deque<Sent> sent; // requests the server has not answered yet, oldest first
         bool dropWanted = false;

@@ -38,25 +38,25 @@ void StreamPlayer::Prepare() {
     if (link_.wanted->clip != nullptr) {
         Uncork();
     }
-    link_.timing = Wanted(link_.timing);
+    link_.state.timing = Wanted(link_.state.timing);
     AskTiming();
 }
 
 // One question in flight at a time: its answer serves whatever is wanted by then.
 void StreamPlayer::AskTiming() {
-    if (link_.timing.inFlight) {
+    if (link_.state.timing.inFlight) {
         return;
     }
     pa_operation* op = pa_stream_update_timing_info(link_.stream, &StreamPlayer::OnTiming, this);
-    link_.timing.inFlight = op != nullptr;
+    link_.state.timing.inFlight = op != nullptr;
     Track(op);
 }
 
 void StreamPlayer::OnTiming(pa_stream* stream, int success, void* self) {
     auto* player = static_cast<StreamPlayer*>(self);
     Link& link = player->link_;
-    const Answer answer = Answered(link.timing);
-    link.timing = answer.question;
+    const Answer answer = Answered(link.state.timing);
+    link.state.timing = answer.question;
     if (!answer.fresh) {
         player->AskTiming();
         return;
@@ -68,32 +68,74 @@ void StreamPlayer::OnTiming(pa_stream* stream, int success, void* self) {
         }
         return;
     }
-    link.sinkBlock_us = std::max({link.sinkBlock_us, t->sink_usec, t->configured_sink_usec});
-    link.feed = Locate(std::move(link.feed), t->write_index / kFrame);
-    const std::int64_t readIndex = t->read_index / kFrame;
-    link.watch = Observe(link.watch, readIndex, HoldsUnread(link.feed, readIndex), Clock::now());
-    if (link.watch.stands) {
+    std::optional<Asked> wanted;
+    if (link.wanted) {
+        wanted = Asked{link.wanted->clip.get(), link.wanted->asked};
+    }
+    const Told told{t->read_index / kFrame,
+                    t->write_index / kFrame,
+                    t->sink_usec,
+                    t->configured_sink_usec,
+                    player->SinceMade_us(*t),
+                    pa_stream_is_suspended(stream) == 1,
+                    Clock::now()};
+    Turn turn = Take(std::move(link.state), wanted, told);
+    link.state = std::move(turn.state);
+    player->Act(turn, told.readIndex);
+}
+
+// Says what became of what was wanted and hands the server what the turn calls for.
+void StreamPlayer::Act(const Turn& turn, std::int64_t readIndex) {
+    const bool stop = link_.wanted && link_.wanted->clip == nullptr;
+    switch (turn.outcome) {
+    case Outcome::Fed:
+        break;
+    case Outcome::Stands:
         // PipeWire's pulse server goes on answering while the daemon behind it is stopped or
         // hung, and would play whatever it holds, and whatever is written meanwhile, when the
         // daemon resumes.
-        if (link.wanted) {
+        if (link_.wanted) {
             Trace("dropped: the output has read nothing for %lld ms",
                   static_cast<long long>(kStandsAfter.count()));
         }
-        link.wanted.reset();
-        player->Silence();
-        return;
+        break;
+    case Outcome::Late:
+        TraceLate("the server answered", kStartWindow);
+        break;
+    case Outcome::Suspended:
+        Trace("dropped: the output is suspended");
+        break;
+    case Outcome::Silent:
+        Trace("stop: nothing sounds at %lld", static_cast<long long>(readIndex));
+        break;
+    case Outcome::Written:
+        if (turn.cut.atReadIndex) {
+            Trace("%s at the read index, %lld", stop ? "silence" : "sound written",
+                  static_cast<long long>(readIndex));
+        } else {
+            Trace("%s at %lld: read index %lld, margin %lld",
+                  turn.cut.fades ? "cut" : "sound written", static_cast<long long>(turn.cut.at),
+                  static_cast<long long>(readIndex), static_cast<long long>(turn.margin));
+        }
+        break;
     }
-    if (link.wanted) {
-        player->Serve(readIndex, t->sink_usec, player->SinceMade_us(*t));
+    link_.wanted.reset();
+    if (turn.flush) {
+        Silence();
     }
-    player->TopUp(readIndex);
+    Send(turn.write);
+    if (turn.ask) {
+        AskTiming(); // learns where the sound landed and notices a server that stops answering
+    }
+    if (turn.outcome == Outcome::Written) {
+        ArmIdle(turn.ahead);
+    }
 }
 
 // Asks where the server reads while it holds something unread, so an output that stands
 // still is noticed while it stands; true when it asked.
 bool StreamPlayer::AskWhileUnread() {
-    if (!Ready() || link_.corked || !HoldsUnread(link_.feed, link_.watch.read)) {
+    if (!Ready() || link_.corked || !HoldsUnread(link_.state.feed, link_.state.watch.read)) {
         return false;
     }
     AskTiming();
@@ -115,61 +157,21 @@ void StreamPlayer::TraceLate(const char* what, std::chrono::milliseconds window)
           MsSince(link_.wanted->asked), what, static_cast<long long>(window.count()));
 }
 
-// Writes what was asked for, now that the server has told where it reads next. A sound
-// that cannot be heard in time (suspended output, a server that answered late) is dropped
-// rather than played late.
-void StreamPlayer::Serve(std::int64_t readIndex, pa_usec_t sinkLatency_us, pa_usec_t since_us) {
-    if (StartExpired(link_.wanted->clip.get(), link_.wanted->asked, Clock::now(), kStartWindow)) {
-        TraceLate("the server answered", kStartWindow);
-        link_.wanted.reset();
-        return;
-    }
-    if (pa_stream_is_suspended(link_.stream) == 1) {
-        Trace("dropped: the output is suspended");
-        link_.wanted.reset();
-        Silence();
-        return;
-    }
-    const std::int64_t margin = WriteMargin(sinkLatency_us, link_.sinkBlock_us, since_us);
-    CutPlan plan = PlanCut(link_.feed.content, readIndex, margin, link_.wanted->clip.get());
-    const bool stop = link_.wanted->clip == nullptr;
-    link_.wanted.reset();
-    if (!plan.write) {
-        Trace("stop: nothing sounds at %lld", static_cast<long long>(readIndex));
-        return;
-    }
-    if (plan.atReadIndex) {
-        Trace("%s at the read index, %lld", stop ? "silence" : "sound written",
-              static_cast<long long>(readIndex));
-    } else {
-        Trace("%s at %lld: read index %lld, margin %lld", plan.fades ? "cut" : "sound written",
-              static_cast<long long>(plan.at), static_cast<long long>(readIndex),
-              static_cast<long long>(margin));
-    }
-    link_.feed = Place(std::move(link_.feed), std::move(plan), readIndex);
-    TopUp(readIndex);
-    // Learns where the sound landed and notices a server that stops answering now.
-    AskTiming();
-    ArmIdle(link_.feed.content.End() - readIndex);
-}
-
 // Drops whatever the server holds (a suspended output would play it late on resume).
 void StreamPlayer::Silence() {
-    link_.feed = {};
+    link_.state.feed = {};
     if (Ready()) {
         Track(pa_stream_flush(link_.stream, nullptr, nullptr));
     }
 }
 
-// Writes what the feed calls for next, readIndex being where the server last told it reads.
-void StreamPlayer::TopUp(std::int64_t readIndex) {
-    const Write write = NextWrite(link_.feed, readIndex, kHeldAheadSamples);
+// Hands the server the samples write names.
+void StreamPlayer::Send(const Write& write) {
     if (write.count == 0) {
         return;
     }
-    pa_stream_write(link_.stream, link_.feed.content.samples.data() + write.from,
+    pa_stream_write(link_.stream, link_.state.feed.content.samples.data() + write.from,
                     write.count * kFrame, nullptr, write.at * kFrame, SeekMode(write.seek));
-    link_.feed = Wrote(std::move(link_.feed), write);
 }
 
 // The server asks for more as it reads; what it is given is bounded by where it last said it
@@ -177,7 +179,10 @@ void StreamPlayer::TopUp(std::int64_t readIndex) {
 // kHeldAhead_us past a read it has told.
 void StreamPlayer::OnWriteRequest(pa_stream*, std::size_t, void* self) {
     auto* player = static_cast<StreamPlayer*>(self);
-    player->TopUp(player->link_.watch.read);
+    StreamState& state = player->link_.state;
+    const Write write = NextWrite(state.feed, state.watch.read, kHeldAheadSamples);
+    player->Send(write);
+    state.feed = Wrote(std::move(state.feed), write);
 }
 
 // Whatever was buffered when the output was suspended would sound on resume, late.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the listener hears when a stream is fed by the rules of ServerFeed.h: a server that
 // takes the writes as libpulse places them, answers where it reads and reads on; the sounds
-// asked for, the cuts between them, a quiet, a standing output and a server that stops.
+// asked for, the cuts between them, a quiet, a late answer, a suspended or standing output and
+// a server that stops reading.
 
 #include "Cases.h"
 #include "ServerFeed.h"
@@ -16,16 +17,18 @@
 namespace {
 
 using WaveBld::Clip;
-using WaveBld::Feed;
 using WaveBld::FeedClock;
+using WaveBld::kHeldAheadSamples;
+using WaveBld::Outcome;
 using WaveBld::Seek;
 using WaveBld::Write;
 
 using TestCommon::PrintTo;
 
-constexpr std::int64_t kAhead = 500; // samples held ahead of the read index
-constexpr std::int64_t kMargin = 10; // samples
-constexpr int kDot = 40;             // samples
+// What the sink holds at each answer: enough that a write needs no more than the least margin.
+constexpr std::uint64_t kSinkHolds_us = 50'000;
+const std::int64_t kMargin = WaveBld::WriteMargin(kSinkHolds_us, kSinkHolds_us, 0); // samples
+constexpr int kDot = 40;                                                            // samples
 constexpr std::int64_t kChunk = 441; // samples the server reads between two answers, 10 ms
 
 // A server as the feed meets it: what it holds by stream index, where it reads, where a
@@ -42,6 +45,7 @@ struct Server {
     std::int64_t write = 0;
     std::deque<Sent> sent;
     std::vector<std::int16_t> heard;
+    bool suspended = false;
 
     void Deliver() {
         for (const Sent& s : sent) {
@@ -85,73 +89,68 @@ Clip TwoElements() {
     return clip;
 }
 
-const Clip kSounds[] = {Sound(1000, 3000), Sound(-2000, 300), Sound(3000, 300), TwoElements()};
+// The long sound is fed in several writes.
+const Clip kSounds[] = {Sound(1000, 3 * kHeldAheadSamples), Sound(-2000, 300), Sound(3000, 300),
+                        TwoElements()};
 constexpr int kLong = 0, kB = 1, kC = 2, kElements = 3;
 constexpr std::int16_t kLevels[] = {1000, -2000, 3000, 4000};
 
 // The player's side, as StreamPlayer takes the server's answers, without the server's API.
 struct Trainer {
     Server server;
-    Feed feed;
-    WaveBld::Question timing;
-    WaveBld::ReadWatch watch;
-    std::optional<const Clip*> wanted;
+    WaveBld::StreamState state;
+    std::optional<WaveBld::Asked> wanted;
     FeedClock::time_point now{};
     int dropped = 0;
     std::int64_t maxAhead = 0; // samples the server held past its read index, at the most
 
     void Want(const Clip* clip) {
-        wanted = clip;
-        timing = WaveBld::Wanted(timing);
-        timing.inFlight = true;
+        wanted = WaveBld::Asked{clip, now};
+        state.timing = WaveBld::Wanted(state.timing);
+        state.timing.inFlight = true;
     }
     // The server takes what was sent before and answers the question in flight, or one asked
     // now.
     void Answer() {
         server.Deliver();
         maxAhead = std::max(maxAhead, server.write - server.read);
-        const WaveBld::Answer answer = WaveBld::Answered(timing);
-        timing = answer.question;
-        if (!answer.fresh) {
-            timing.inFlight = true;
-            return;
-        }
-        feed = WaveBld::Locate(std::move(feed), server.write);
         ExpectHeldAsTheFeedSays();
-        const std::int64_t readIndex = server.read;
-        watch = WaveBld::Observe(watch, readIndex, WaveBld::HoldsUnread(feed, readIndex), now);
-        if (watch.stands) {
-            dropped += wanted.has_value();
-            wanted.reset();
-            feed = {};
-            server.Flush();
+        const WaveBld::Answer answer = WaveBld::Answered(state.timing);
+        state.timing = answer.question;
+        if (!answer.fresh) {
+            state.timing.inFlight = true;
             return;
         }
-        if (wanted) {
-            Serve(readIndex);
-        }
-        TopUp(readIndex);
-    }
-    void Serve(std::int64_t readIndex) {
-        WaveBld::CutPlan plan = WaveBld::PlanCut(feed.content, readIndex, kMargin, *wanted);
+        const WaveBld::Told told{server.read,      server.write, kSinkHolds_us, 0, 0,
+                                 server.suspended, now};
+        WaveBld::Turn turn = WaveBld::Take(std::move(state), wanted, told);
+        state = std::move(turn.state);
+        dropped += wanted && (turn.outcome == Outcome::Stands || turn.outcome == Outcome::Late ||
+                              turn.outcome == Outcome::Suspended);
         wanted.reset();
-        if (plan.write) {
-            feed = WaveBld::Place(std::move(feed), std::move(plan), readIndex);
-            TopUp(readIndex);
-            timing.inFlight = true;
+        if (turn.flush) {
+            server.Flush();
         }
+        Send(turn.write);
+        state.timing.inFlight = state.timing.inFlight || turn.ask;
     }
-    void TopUp(std::int64_t readIndex) {
-        const Write w = WaveBld::NextWrite(feed, readIndex, kAhead);
+    // The server asks for more.
+    void AskedForMore() {
+        const Write w = WaveBld::NextWrite(state.feed, state.watch.read, kHeldAheadSamples);
+        Send(w);
+        state.feed = WaveBld::Wrote(std::move(state.feed), w);
+    }
+    void Send(const Write& w) {
         if (w.count > 0) {
-            const auto from = feed.content.samples.begin() + static_cast<std::ptrdiff_t>(w.from);
+            const auto from =
+                state.feed.content.samples.begin() + static_cast<std::ptrdiff_t>(w.from);
             server.sent.push_back(
                 {std::vector<std::int16_t>(from, from + static_cast<std::ptrdiff_t>(w.count)), w});
-            feed = WaveBld::Wrote(std::move(feed), w);
         }
     }
-    // What the feed takes the server to hold is what it holds.
+    // What the feed takes the server to hold is what it holds, once all sent has arrived.
     void ExpectHeldAsTheFeedSays() const {
+        const WaveBld::Feed feed = WaveBld::Locate(state.feed, server.write);
         const auto& c = feed.content;
         for (std::int64_t i = std::max(server.read, c.base); i < c.base + feed.fed; ++i) {
             const auto at = static_cast<std::size_t>(i);
@@ -171,22 +170,25 @@ struct Trainer {
     }
 };
 
-enum class Do { Play, Stop, Answer, AskedForMore, Read, Run, Wait };
+enum class Do { Play, Stop, Answer, AskedForMore, Read, Run, Wait, Suspend };
 struct Step {
     Do what;
-    int arg = 0; // Play: the sound; Read, Run: samples; Wait: ms
+    std::int64_t arg = 0; // Play: the sound; Read, Run: samples; Wait: ms; Suspend: 1 or 0
 };
 Step Play(int sound) {
     return {Do::Play, sound};
 }
-Step Read(int samples) {
+Step Read(std::int64_t samples) {
     return {Do::Read, samples};
 }
-Step Run(int samples) {
+Step Run(std::int64_t samples) {
     return {Do::Run, samples};
 }
 Step Wait(int ms) {
     return {Do::Wait, ms};
+}
+Step Suspend(bool suspended) {
+    return {Do::Suspend, suspended};
 }
 constexpr Step kAnswer{Do::Answer};
 constexpr Step kStop{Do::Stop};
@@ -198,7 +200,7 @@ struct ScenarioCase {
     int last;                // the sound heard last, whole; -1: a stop
     std::int64_t lastAt;     // where it is heard from (a stop: where silence starts)
     std::int64_t firstHeard; // samples of the first sound's level heard
-    int dropped;             // plays dropped as the output stood
+    int dropped;             // plays dropped: late, or while the output stood or slept
     std::int64_t maxAhead;   // samples held past the read index, at the most
 };
 
@@ -211,7 +213,7 @@ TEST_P(Scenario, TheListenerHearsEachSoundWholeAfterADotOfSilence) {
     for (const Step& step : c.steps) {
         switch (step.what) {
         case Do::Play:
-            first = first < 0 ? step.arg : first;
+            first = first < 0 ? static_cast<int>(step.arg) : first;
             t.Want(&kSounds[step.arg]);
             break;
         case Do::Stop:
@@ -221,7 +223,7 @@ TEST_P(Scenario, TheListenerHearsEachSoundWholeAfterADotOfSilence) {
             t.Answer();
             break;
         case Do::AskedForMore:
-            t.TopUp(t.watch.read);
+            t.AskedForMore();
             break;
         case Do::Read:
             t.server.Read(step.arg);
@@ -231,6 +233,9 @@ TEST_P(Scenario, TheListenerHearsEachSoundWholeAfterADotOfSilence) {
             break;
         case Do::Wait:
             t.now += std::chrono::milliseconds(step.arg);
+            break;
+        case Do::Suspend:
+            t.server.suspended = step.arg != 0;
             break;
         }
     }
@@ -260,9 +265,12 @@ TEST_P(Scenario, TheListenerHearsEachSoundWholeAfterADotOfSilence) {
 // A cut at read index r lands at r + kMargin; its fade's last sample above zero is
 // kFadeSamples - 2 past it, and the new sound starts a dot after that, its first sample
 // silent.
-constexpr std::int64_t Cut(std::int64_t r) {
+std::int64_t Cut(std::int64_t r) {
     return r + kMargin + WaveBld::kFadeSamples - 2 + 1 + kDot - 1;
 }
+
+// Samples that hear the long sound out, from its start.
+constexpr std::int64_t kWhole = 3 * kHeldAheadSamples + kChunk;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Scenario,
@@ -273,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                      Cut(kChunk),
                      kChunk + kMargin - 1,
                      0,
-                     kAhead + kMargin},
+                     kHeldAheadSamples + kMargin},
         // The silence between two elements: faded all the same, the second never heard.
         ScenarioCase{"cut_in_a_silence",
                      {Play(kElements), kAnswer, Run(150), Play(kB), kAnswer, Run(2000)},
@@ -281,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                      150 + kMargin + WaveBld::kFadeSamples,
                      99,
                      0,
-                     kAhead + kMargin},
+                     kHeldAheadSamples + kMargin},
         // The first sound is written at the read index and the second asked for before the
         // server told where the first landed, 20 samples later than it was asked.
         ScenarioCase{
@@ -291,14 +299,14 @@ INSTANTIATE_TEST_SUITE_P(
             Cut(120),
             120 + kMargin - 21,
             0,
-            kAhead + kMargin},
+            kHeldAheadSamples + kMargin},
         ScenarioCase{"start_after_quiet",
                      {Play(kB), kAnswer, Run(5000), Play(kC), kAnswer, Run(1000)},
                      kC,
                      5000,
                      299,
                      0,
-                     kAhead},
+                     kHeldAheadSamples},
         // The output stops reading while it holds the first sound: what it holds is dropped,
         // so is a sound asked for meanwhile, and the next is heard once it reads again.
         ScenarioCase{"after_a_standing_output",
@@ -308,24 +316,41 @@ INSTANTIATE_TEST_SUITE_P(
                      kChunk + 100,
                      kChunk - 1,
                      1,
-                     kAhead},
+                     kHeldAheadSamples},
         // A server that reads nothing is given nothing more, whatever it asks for, and the
         // rest follows once it reads again.
         ScenarioCase{"a_server_that_stops_gets_no_more",
                      {Play(kLong), kAnswer, Run(kChunk), kAnswer, kAskedForMore, Wait(20), kAnswer,
-                      kAskedForMore, kAnswer, Run(4000)},
+                      kAskedForMore, kAnswer, Run(kWhole)},
                      kLong,
                      0,
-                     2999,
+                     kWhole - kChunk - 1,
                      0,
-                     kAhead},
+                     kHeldAheadSamples},
+        // An answer later than the start window: the sound asked for is dropped, what sounds
+        // goes on.
+        ScenarioCase{"a_late_answer_drops_the_sound",
+                     {Play(kLong), kAnswer, Run(kChunk), Play(kB), Wait(151), kAnswer, Run(kWhole)},
+                     kLong,
+                     0,
+                     kWhole - kChunk - 1,
+                     1,
+                     kHeldAheadSamples},
+        ScenarioCase{"a_suspended_output_drops_what_it_holds",
+                     {Play(kLong), kAnswer, Run(kChunk), Suspend(true), Play(kB), kAnswer,
+                      Suspend(false), Read(100), Play(kC), kAnswer, Run(1000)},
+                     kC,
+                     kChunk + 100,
+                     kChunk - 1,
+                     1,
+                     kHeldAheadSamples},
         ScenarioCase{"stop_fades_a_tone",
                      {Play(kLong), kAnswer, Run(kChunk), kStop, kAnswer, Run(1000)},
                      -1,
                      kChunk + kMargin + WaveBld::kFadeSamples - 1,
                      kChunk + kMargin - 1,
                      0,
-                     kAhead + kMargin}),
+                     kHeldAheadSamples + kMargin}),
     TestCommon::ByName());
 
 } // namespace
