@@ -205,6 +205,12 @@ struct Turn {
     std::int64_t margin = 0; // Written: samples past the read index a write of its own place goes
     CutPlan cut;             // Written: where it goes (its content moved into the feed)
 };
+// Takes a fresh answer of the server, with what is wanted, if anything. An output that stands
+// has what it holds dropped, and with it what is wanted; a sound asked for longer ago than the
+// start window is dropped, and so is what a suspended output is asked for, with what it holds;
+// else what is wanted is cut in (PlanCut) past the read index by the write margin. Then the
+// next write: the first of a cut takes up to kHeldAheadSamples from where it goes, the rest
+// reach no further than kHeldAheadSamples past the read index told.
 Turn Take(StreamState state, const std::optional<Asked>& wanted, const Told& told);
 
 } // namespace WaveBld
