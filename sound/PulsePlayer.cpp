@@ -20,12 +20,6 @@ namespace WaveBld {
 
 namespace {
 
-// A server that leaves a request unanswered this long is taken as stopped or hung: plays are
-// dropped from then on ...
-constexpr auto kStallAfter = std::chrono::milliseconds(100);
-// ... and after this long the connection is dropped, so nothing it still holds plays late.
-constexpr auto kReplyTimeout = std::chrono::milliseconds(500);
-constexpr auto kConnectTimeout = std::chrono::seconds(3);
 // A loop whose thread has not run this long after it was started never will: a thread
 // starts within microseconds.
 constexpr auto kLoopStartLimit = std::chrono::seconds(1);
@@ -172,7 +166,7 @@ void StreamPlayer::TakeRequest() {
     }
     // A server that has left a request unanswered gets nothing more: it would play it
     // late, whenever it wakes up.
-    if (!link_.sent.empty() && Clock::now() - link_.sent.front().at > kStallAfter) {
+    if (Stalled(Unanswered(), Clock::now())) {
         Trace("dropped: the server has not answered for %lld ms", MsSince(link_.sent.front().at));
         return;
     }
@@ -314,89 +308,6 @@ void StreamPlayer::OnStreamState(pa_stream* stream, void* self) {
 
 bool StreamPlayer::Ready() const {
     return link_.stream != nullptr && pa_stream_get_state(link_.stream) == PA_STREAM_READY;
-}
-
-void StreamPlayer::Track(pa_operation* op) {
-    if (op != nullptr) {
-        link_.sent.push_back({op, Clock::now()});
-        ArmTick();
-    }
-}
-
-void StreamPlayer::ArmTick(pa_usec_t delay_us) {
-    timeval when{};
-    pa_gettimeofday(&when);
-    pa_timeval_add(&when, delay_us);
-    api_->time_restart(tick_, &when);
-}
-
-void StreamPlayer::OnTick(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
-    static_cast<StreamPlayer*>(self)->CheckLimits();
-}
-
-void StreamPlayer::CheckLimits() {
-    const auto now = Clock::now();
-    while (!link_.sent.empty() &&
-           pa_operation_get_state(link_.sent.front().op) != PA_OPERATION_RUNNING) {
-        pa_operation_unref(link_.sent.front().op);
-        link_.sent.pop_front();
-    }
-    const auto window = StartWindow(openedOnce_);
-    if (link_.wanted && StartExpired(link_.wanted->clip.get(), link_.wanted->asked, now, window)) {
-        TraceLate(Ready() ? "the server answered" : "the stream opened", window);
-        link_.wanted.reset();
-    }
-    if (link_.connectStarted && now - *link_.connectStarted > kConnectTimeout) {
-        Trace("connection dropped: not made within %lld ms",
-              static_cast<long long>(std::chrono::milliseconds(kConnectTimeout).count()));
-        link_.dropWanted = true;
-    }
-    if (!link_.sent.empty() && now - link_.sent.front().at > kReplyTimeout) {
-        Trace("connection dropped: the server has not answered for %lld ms",
-              MsSince(link_.sent.front().at));
-        link_.dropWanted = true;
-    }
-    if (link_.dropWanted) {
-        Drop();
-    }
-    const bool watching = AskWhileUnread();
-    if (link_.wanted || link_.connectStarted || !link_.sent.empty() || watching) {
-        ArmTick();
-    } else {
-        api_->time_restart(tick_, nullptr);
-    }
-}
-
-// Called from libpulse's own callbacks, where the objects must not be released yet.
-void StreamPlayer::DropSoon() {
-    link_.dropWanted = true;
-    ArmTick(0);
-}
-
-// Ends the connection, and with it whatever the server still holds or has not yet read;
-// the next play connects afresh. Nothing pending survives it.
-void StreamPlayer::Drop() {
-    if (link_.contextFailed && !link_.everReady) {
-        ServerAbsent();
-    }
-    for (const Sent& sent : link_.sent) {
-        pa_operation_cancel(sent.op);
-        pa_operation_unref(sent.op);
-    }
-    api_->time_restart(idle_, nullptr);
-    if (link_.stream != nullptr) {
-        pa_stream_set_state_callback(link_.stream, nullptr, nullptr);
-        pa_stream_set_write_callback(link_.stream, nullptr, nullptr);
-        pa_stream_set_suspended_callback(link_.stream, nullptr, nullptr);
-        pa_stream_disconnect(link_.stream);
-        pa_stream_unref(link_.stream);
-    }
-    if (link_.context != nullptr) {
-        pa_context_set_state_callback(link_.context, nullptr, nullptr);
-        pa_context_disconnect(link_.context);
-        pa_context_unref(link_.context);
-    }
-    link_ = {};
 }
 
 // No server took the connection: what is wanted goes to the fallback, which answers for

@@ -65,6 +65,18 @@ std::int64_t WriteMargin(std::uint64_t sinkLatency_us, std::uint64_t sinkBlock_u
     return static_cast<std::int64_t>(margin_us) * kSampleRate / 1'000'000;
 }
 
+bool Stalled(Since unanswered, FeedClock::time_point now) {
+    return unanswered && now - *unanswered > kStallAfter;
+}
+
+bool AnswerOverdue(Since unanswered, FeedClock::time_point now) {
+    return unanswered && now - *unanswered > kReplyTimeout;
+}
+
+bool ConnectOverdue(Since connecting, FeedClock::time_point now) {
+    return connecting && now - *connecting > kConnectTimeout;
+}
+
 std::chrono::milliseconds StartWindow(bool openedOnce) {
     return openedOnce ? kStartWindow : kFirstOpenWindow;
 }

@@ -5,9 +5,9 @@
 // stream holds from the read index on and how much of it is written, where the next write
 // goes and how it is placed, how far ahead of the read index a write lands, which answer of
 // the server may serve a sound, how long a sound may wait to start, when an idle stream is
-// corked and when an output stands still. Values and functions only: the player that talks
-// to the server moves the samples these name and tells where the server reads.
-// Positions are absolute sample indices of the stream, as in Cut.h.
+// corked, when a server that stops answering is given up and when an output stands still. Values
+// and functions only: the player that talks to the server moves the samples these name and tells
+// where the server reads. Positions are absolute sample indices of the stream, as in Cut.h.
 
 #include "Clip.h"
 #include "Cut.h"
@@ -57,7 +57,25 @@ inline constexpr auto kFirstOpenWindow = std::chrono::milliseconds(1000);
 // any sink waits between two reads.
 inline constexpr auto kStandsAfter = std::chrono::milliseconds(300);
 
+// A server that leaves a request unanswered this long is taken as stopped or hung: plays are
+// dropped from then on ...
+inline constexpr auto kStallAfter = std::chrono::milliseconds(100);
+// ... and after this long the connection is dropped, so nothing it still holds plays late.
+inline constexpr auto kReplyTimeout = std::chrono::milliseconds(500);
+// A connection not made within this long is dropped; the next play connects afresh.
+inline constexpr auto kConnectTimeout = std::chrono::seconds(3);
+
 using FeedClock = std::chrono::steady_clock;
+using Since = std::optional<FeedClock::time_point>; // when it began; nullopt: it is not so
+
+// Whether a server whose oldest request not yet answered was sent at unanswered has stalled
+// by now: a play is dropped rather than handed to a server that would play it whenever it
+// wakes.
+bool Stalled(Since unanswered, FeedClock::time_point now);
+// Whether the connection is dropped by now: a request unanswered for kReplyTimeout, or a
+// connection begun at connecting and not made within kConnectTimeout.
+bool AnswerOverdue(Since unanswered, FeedClock::time_point now);
+bool ConnectOverdue(Since connecting, FeedClock::time_point now);
 
 // What the stream holds and how much of it is written: one value, dropped whole when the
 // server's buffer is.

@@ -2,10 +2,10 @@
 #pragma once
 
 // The player behind PulsePlayer(), shared by the files it is split over: PulsePlayer.cpp
-// (the threads, the connection and the limits on a server that stops answering) and
-// StreamWrite.cpp (the server's answers and the writes, flushes and corks they call for).
-// What the listener hears of them (where a sound goes, how far ahead it is fed, when it is
-// too late, when the output stands) is ServerFeed.h's.
+// (the threads and the connection), StreamLimits.cpp (the limits on a server that stops
+// answering) and StreamWrite.cpp (the server's answers and the writes, flushes and corks they
+// call for). What the listener hears of them (where a sound goes, how far ahead it is fed,
+// when it is too late, when the server or the output has stopped) is ServerFeed.h's.
 
 #include "Player.h"
 #include "PulsePlayer.h"
@@ -111,8 +111,9 @@ private:
     void ArmIdle(std::int64_t aheadSamples);
     static void OnIdle(pa_mainloop_api*, pa_time_event*, const timeval*, void* self);
 
-    // ---- the loop thread: limits (PulsePlayer.cpp) ----
+    // ---- the loop thread: limits (StreamLimits.cpp) ----
     void Track(pa_operation* op);
+    Since Unanswered() const;
     void ArmTick(pa_usec_t delay_us = kTick_us);
     static void OnTick(pa_mainloop_api*, pa_time_event*, const timeval*, void* self);
     void CheckLimits();
@@ -148,7 +149,7 @@ private:
     struct Link {
         pa_context* context = nullptr;
         pa_stream* stream = nullptr;
-        std::optional<Clock::time_point> connectStarted;
+        Since connectStarted;
         std::optional<Request> wanted; // waits for the server to tell where it reads
         StreamState state;             // what the stream holds, is asked and reads
         bool everReady = false;        // the stream has opened

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of a server's stream one by one: the next write, a placement, the write margin,
-// the start windows, the idle time, which answer serves a sound, an output that stands.
+// the start windows, a server that stops answering, the idle time, which answer serves a
+// sound, an output that stands.
 
 #include "Cases.h"
 #include "ServerFeed.h"
@@ -208,6 +209,42 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"first_open_window_in_time", true, false, 1000ms, false},
                       StartCase{"past_the_first_open_window", true, false, 1001ms, true},
                       StartCase{"a_stop_is_never_late", false, true, 5000ms, false}),
+    TestCommon::ByName());
+
+// A server's silence: how long its oldest unanswered request, and a connection not yet made,
+// have waited (-1 ms: there is none), and what that calls for.
+struct SilenceCase {
+    const char* name;
+    std::chrono::milliseconds unanswered;
+    std::chrono::milliseconds connecting;
+    bool stalled;       // plays are dropped
+    bool answerOverdue; // the connection is dropped
+    bool connectOverdue;
+};
+
+class ServerSilence : public ::testing::TestWithParam<SilenceCase> {};
+
+TEST_P(ServerSilence, DropsPlaysThenTheConnection) {
+    const SilenceCase& c = GetParam();
+    const FeedClock::time_point now = FeedClock::time_point{} + 1h;
+    const auto since = [&](std::chrono::milliseconds waited) {
+        return waited < 0ms ? WaveBld::Since() : WaveBld::Since(now - waited);
+    };
+    EXPECT_EQ(WaveBld::Stalled(since(c.unanswered), now), c.stalled);
+    EXPECT_EQ(WaveBld::AnswerOverdue(since(c.unanswered), now), c.answerOverdue);
+    EXPECT_EQ(WaveBld::ConnectOverdue(since(c.connecting), now), c.connectOverdue);
+}
+
+// kStallAfter 100 ms, kReplyTimeout 500 ms, kConnectTimeout 3 s.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServerSilence,
+    ::testing::Values(SilenceCase{"all_answered", -1ms, -1ms, false, false, false},
+                      SilenceCase{"an_answer_on_its_way", 100ms, -1ms, false, false, false},
+                      SilenceCase{"stalled", 101ms, -1ms, true, false, false},
+                      SilenceCase{"still_stalled", 500ms, -1ms, true, false, false},
+                      SilenceCase{"not_answering", 501ms, -1ms, true, true, false},
+                      SilenceCase{"connecting", -1ms, 3000ms, false, false, false},
+                      SilenceCase{"never_connected", -1ms, 3001ms, false, false, true}),
     TestCommon::ByName());
 
 TEST(IdleAfter, WaitsForWhatIsStillToPlay) {
