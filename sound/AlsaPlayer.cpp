@@ -2,9 +2,9 @@
 #include "AlsaPlayer.h"
 
 #include "AlsaLibrary.h"
-#include "Cut.h"
 #include "RequestSlot.h"
 #include "SampleRate.h"
+#include "WriteAhead.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,7 +19,7 @@ namespace WaveBld {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = AudioClock;
 
 constexpr const char* kDevice = "default";
 constexpr const char* kDescription = "ALSA default device";
@@ -29,16 +29,6 @@ constexpr unsigned kLatency_us = 40'000; // us
 // Silence written ahead of the first sound after the device is opened: a device that has
 // just started may swallow its first few milliseconds, and never of a sound.
 constexpr std::int64_t kLeadPeriods = 2;
-
-std::int64_t FramesIn(Clock::duration d) {
-    return std::chrono::duration_cast<std::chrono::microseconds>(d).count() * kSampleRate /
-           1'000'000;
-}
-
-// The time the device takes to play frames, rounded up to the next microsecond.
-Clock::duration TimeOf(std::int64_t frames) {
-    return std::chrono::microseconds((frames * 1'000'000 + kSampleRate - 1) / kSampleRate);
-}
 
 void Unheard(const char*, int, const char*, int, const char*, ...) {}
 
@@ -91,19 +81,8 @@ private:
     std::int64_t buffer_ = 0;      // frames the device holds
     std::int64_t period_ = 0;      // frames written at once
     std::vector<std::int16_t> periodSamples_;
-    StreamContent content_;
-    // The stream position of the next frame handed to the device: frames written so far,
-    // and those skipped after a stall. Positions in content_ count the same way.
-    std::int64_t written_ = 0;
-    std::int64_t quietFrom_ = 0; // the first position after the last tone of content_
-    // A device that never runs out of room (ALSA's null device, and plugins over it) takes
-    // whatever it is given at once: the clock paces the writes then, at most a buffer ahead
-    // of the time since the anchor. A device whose room shrinks as it is written paces
-    // itself.
-    bool devicePaces_ = false;
-    Clock::time_point anchorTime_;
-    std::int64_t anchorWritten_ = 0;
-    Clock::time_point lastWrite_;
+    std::size_t unwritten_ = 0; // frames at the end of periodSamples_ the device has yet to take
+    std::optional<WriteAhead> ahead_; // while the device is open
 };
 
 AlsaOutput::AlsaOutput(std::chrono::milliseconds idleRelease, OutputReport report)
@@ -179,21 +158,14 @@ void AlsaOutput::Run() {
     requests_.Wake();
 }
 
-// Plans the cut from the next frame to be written: what the device already holds cannot be
-// taken back. A device opened for the sound first gets a little silence.
+// What the device already holds cannot be taken back: the sound goes from the next frame to
+// be written on. A device opened for the sound first gets a little silence.
 void AlsaOutput::Serve(const Clip* clip) {
-    std::int64_t from = written_;
-    if (pcm_ == nullptr) {
-        if (clip == nullptr || !Open()) {
-            return;
-        }
-        from += kLeadPeriods * period_;
+    const bool opening = pcm_ == nullptr;
+    if (opening && (clip == nullptr || !Open())) {
+        return;
     }
-    CutPlan plan = PlanCut(content_, from, 0, clip);
-    if (plan.write) {
-        content_ = std::move(plan.content);
-        quietFrom_ = content_.LastToneBefore(content_.End()) + 1;
-    }
+    ahead_->Place(clip, opening);
 }
 
 // S16 mono at the library's rate, a short buffer, resampled by ALSA where the device needs
@@ -228,26 +200,22 @@ bool AlsaOutput::Open() {
     buffer_ = static_cast<std::int64_t>(buffer);
     period_ = static_cast<std::int64_t>(period);
     periodSamples_.assign(static_cast<std::size_t>(period_), 0);
-    content_ = {};
-    devicePaces_ = false;
-    anchorTime_ = Clock::now();
-    anchorWritten_ = written_;
-    lastWrite_ = anchorTime_;
+    unwritten_ = 0;
+    ahead_.emplace(buffer_, kLeadPeriods * period_, Clock::now());
     Report(true, kDescription);
     return true;
 }
 
 // Writes one period, or says until when to wait for the clock: nullopt to go on at once.
 std::optional<Clock::time_point> AlsaOutput::Step() {
-    if (written_ - quietFrom_ >= idleFrames_ + buffer_) {
+    if (ahead_->Idle(idleFrames_)) {
         Close(); // the last sound has played out and idleRelease has passed since
         return std::nullopt;
     }
     const Clock::time_point now = Clock::now();
-    if (!devicePaces_) {
-        const std::int64_t allowed = anchorWritten_ + FramesIn(now - anchorTime_) + buffer_;
-        if (written_ + period_ > allowed) {
-            return anchorTime_ + TimeOf(written_ + period_ - buffer_ - anchorWritten_);
+    if (unwritten_ == 0) {
+        if (const auto due = ahead_->PacedUntil(period_, now)) {
+            return due;
         }
     }
     const snd_pcm_sframes_t avail = snd_->pcm_avail(pcm_);
@@ -255,9 +223,7 @@ std::optional<Clock::time_point> AlsaOutput::Step() {
         Recover(static_cast<int>(avail));
         return std::nullopt;
     }
-    if (avail < buffer_) {
-        devicePaces_ = true; // it holds what it was given
-    }
+    ahead_->Room(avail);
     if (avail < period_) {
         // Room for a period comes within a period; the wait is bounded all the same, so
         // requests and the destructor are never kept waiting on a device that stopped.
@@ -268,15 +234,13 @@ std::optional<Clock::time_point> AlsaOutput::Step() {
         }
         return std::nullopt;
     }
-    for (std::int64_t i = 0; i < period_; ++i) {
-        const std::int64_t at = written_ + i - content_.base;
-        periodSamples_[static_cast<std::size_t>(i)] =
-            at >= 0 && at < static_cast<std::int64_t>(content_.samples.size())
-                ? content_.samples[static_cast<std::size_t>(at)]
-                : std::int16_t{0};
+    if (unwritten_ == 0) {
+        ahead_->NextPeriod(periodSamples_, now);
+        unwritten_ = periodSamples_.size();
     }
-    const snd_pcm_sframes_t n =
-        snd_->pcm_writei(pcm_, periodSamples_.data(), static_cast<snd_pcm_uframes_t>(period_));
+    const std::size_t from = periodSamples_.size() - unwritten_;
+    const snd_pcm_sframes_t n = snd_->pcm_writei(pcm_, periodSamples_.data() + from,
+                                                 static_cast<snd_pcm_uframes_t>(unwritten_));
     if (n == -EAGAIN) {
         return std::nullopt; // the room went to nobody else: the next step waits for it
     }
@@ -284,15 +248,12 @@ std::optional<Clock::time_point> AlsaOutput::Step() {
         Recover(static_cast<int>(n));
         return std::nullopt;
     }
-    written_ += n;
-    lastWrite_ = now;
+    unwritten_ -= static_cast<std::size_t>(n);
     return std::nullopt;
 }
 
 // An underrun, or a device suspended and resumed: the device starts again from an empty
-// buffer. Whatever should have played meanwhile is dropped rather than played late, so the
-// stream goes on where the clock says it is now; a sound whose time has passed is dropped
-// whole.
+// buffer, and at the last write it held at most a buffer.
 void AlsaOutput::Recover(int error) {
     if (snd_->pcm_recover(pcm_, error, 1) < 0) {
         const std::string reason = snd_->strerror(error);
@@ -300,15 +261,8 @@ void AlsaOutput::Recover(int error) {
         Report(false, "the ALSA default device failed: " + reason);
         return;
     }
-    const Clock::time_point now = Clock::now();
-    // At the last write the device held at most a buffer.
-    written_ += std::max<std::int64_t>(FramesIn(now - lastWrite_) - buffer_, 0);
-    if (written_ >= content_.End()) {
-        content_ = {};
-    }
-    anchorTime_ = now;
-    anchorWritten_ = written_;
-    lastWrite_ = now;
+    unwritten_ = 0;
+    ahead_->Stall(Clock::now(), buffer_);
 }
 
 // What the device still holds is idle silence, or a stream being given up.
@@ -317,7 +271,7 @@ void AlsaOutput::Close() {
         snd_->pcm_close(pcm_);
         pcm_ = nullptr;
     }
-    content_ = {};
+    ahead_.reset();
 }
 
 // Only changes are told: a device that fails to open again and again is told once.
