@@ -3,7 +3,16 @@
 
 #include "Clip.h"
 
+#include <functional>
+#include <string>
+
 namespace WaveBld {
+
+// Told whenever a player's output changes between usable and not: usable with a short
+// description of the device ("ALSA default device"), or not usable with the reason it could
+// not be opened. Told from the player's own thread, except when that thread cannot be
+// started: then once, from the constructor, and the player drops every request from then on.
+using OutputReport = std::function<void(bool usable, const std::string& detail)>;
 
 // Where PlayWave and StopWave go (see SetPlayer in Playback.h).
 class Player {

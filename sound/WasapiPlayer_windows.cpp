@@ -1,0 +1,385 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WasapiPlayer.h"
+
+#include "RequestSlot.h"
+#include "SampleRate.h"
+#include "WriteAhead.h"
+
+#include "WasapiCom_windows.h"
+
+#include <audioclient.h>
+#include <avrt.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace WaveBld {
+
+namespace {
+
+using Clock = AudioClock;
+
+constexpr const char* kDescription = "the default sound device";
+
+// What the stream asks the engine to hold at most, in 100 ns units. The player keeps much
+// less written ahead (kAheadMargin past an engine period); this only bounds it.
+constexpr REFERENCE_TIME kBuffer_hns = 400'000; // 40 ms
+// Written ahead beyond one engine period: a new sound waits behind it, and a render thread
+// woken this late still finds the engine holding something.
+constexpr std::int64_t kAheadMargin = kSampleRate * 5 / 1000; // frames, 5 ms
+// Silence ahead of the first sound after the stream starts: an engine stream that has just
+// started may swallow its first few milliseconds (Wine's, reset and started again for each
+// sound, lost the first 4.4 ms of every one), and never of a sound.
+constexpr std::int64_t kLead = kSampleRate * 10 / 1000; // frames, 10 ms
+// How long the render thread waits for the engine's event before it looks anyway: an engine
+// whose device went away never signals again.
+constexpr DWORD kEventWait_ms = 100;
+// How long the player's end waits for its thread: one blocked in the engine or a driver is
+// left behind instead, so the process can end.
+constexpr auto kEndWait = std::chrono::milliseconds(200);
+
+// S16 mono at the library's rate; the engine converts it to its own format.
+constexpr WAVEFORMATEX kFormat = {WAVE_FORMAT_PCM, 1, kSampleRate, kSampleRate * 2, 2, 16, 0};
+constexpr DWORD kStreamFlags = AUDCLNT_STREAMFLAGS_EVENTCALLBACK |
+                               AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM |
+                               AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY;
+
+// The stream and everything written to it, owned by the render thread and shared with the
+// player, so either may be gone first.
+class WasapiOutput {
+public:
+    WasapiOutput(std::chrono::milliseconds idleRelease, OutputReport report)
+        : idleFrames_(std::max<std::int64_t>(idleRelease.count(), 0) * kSampleRate / 1000),
+          report_(std::move(report)), wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+          watch_(wake_) {}
+    ~WasapiOutput() { CloseHandle(wake_); }
+
+    WasapiOutput(const WasapiOutput&) = delete;
+    WasapiOutput& operator=(const WasapiOutput&) = delete;
+
+    // ---- the caller's thread ----
+    void Post(ClipRef clip);
+    void Broken(const std::string& why);
+    bool End(std::chrono::milliseconds limit);
+
+    // ---- the render thread ----
+    void Run();
+
+private:
+    void Serve(const Clip* clip);
+    void FollowDefault();
+    bool Open();
+    HRESULT Initialize(IAudioClient* client, std::int64_t* period);
+    void Fill();
+    void Close();
+    void Report(bool usable, const std::string& detail);
+
+    const std::int64_t idleFrames_;
+    const OutputReport report_;
+    const HANDLE wake_; // set for a request, for the end and for a new default device
+
+    // Shared between the caller's thread and the render thread.
+    RequestSlot<ClipRef> requests_;
+    bool quit_ = false;
+    bool ended_ = false;  // the thread has let the stream go
+    bool broken_ = false; // no thread: requests are dropped
+
+    // The render thread's own.
+    DefaultDeviceWatch watch_;
+    Com<IMMDeviceEnumerator> devices_;
+    std::string noEngine_; // why there is no enumerator, when there is none
+    std::optional<bool> reported_;
+    Com<IAudioClient> client_; // empty while closed
+    Com<IAudioRenderClient> render_;
+    HANDLE ready_ = nullptr; // the engine's event: room for another period
+    bool started_ = false;
+    std::int64_t target_ = 0;    // frames kept written ahead of the engine
+    std::int64_t heldAfter_ = 0; // frames the engine held after the last write
+    std::optional<WriteAhead> ahead_;
+};
+
+void WasapiOutput::Broken(const std::string& why) {
+    {
+        const auto lock = requests_.Hold();
+        broken_ = true;
+    }
+    if (report_) {
+        report_(false, "cannot start the sound thread: " + why);
+    }
+}
+
+bool WasapiOutput::End(std::chrono::milliseconds limit) {
+    auto lock = requests_.Hold();
+    quit_ = true;
+    SetEvent(wake_);
+    return requests_.WaitFor(lock, limit, [this] { return ended_; });
+}
+
+void WasapiOutput::Post(ClipRef clip) {
+    {
+        const auto lock = requests_.Hold();
+        if (broken_) {
+            return;
+        }
+        requests_.Put(lock, std::move(clip));
+    }
+    SetEvent(wake_);
+}
+
+void WasapiOutput::Run() {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    // The engine's own scheduling class for audio threads, so a busy computer still wakes
+    // this thread within its period; without it, the highest ordinary priority.
+    DWORD task = 0;
+    const HANDLE mmcss = AvSetMmThreadCharacteristicsW(L"Pro Audio", &task);
+    if (mmcss == nullptr) {
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+    }
+    const HRESULT made = CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
+                                          __uuidof(IMMDeviceEnumerator), devices_.Out());
+    if (FAILED(made)) {
+        noEngine_ = Why("cannot reach the Windows audio engine", made);
+    } else {
+        devices_->RegisterEndpointNotificationCallback(&watch_);
+    }
+    // Tried once at once, so whether anything can sound is told before the first sound.
+    if (Open()) {
+        Close();
+    }
+    auto lock = requests_.Hold();
+    while (!quit_) {
+        if (const auto request = requests_.Take(lock)) {
+            lock.unlock();
+            Serve(request->get());
+            lock.lock();
+            continue;
+        }
+        lock.unlock();
+        if (watch_.Changed()) {
+            FollowDefault();
+        }
+        const HANDLE handles[] = {wake_, ready_};
+        WaitForMultipleObjects(client_ ? 2 : 1, handles, FALSE, client_ ? kEventWait_ms : INFINITE);
+        if (client_) {
+            Fill();
+        }
+        lock.lock();
+    }
+    lock.unlock();
+    Close();
+    if (devices_) {
+        devices_->UnregisterEndpointNotificationCallback(&watch_);
+        devices_.Reset();
+    }
+    if (mmcss != nullptr) {
+        AvRevertMmThreadCharacteristics(mmcss);
+    }
+    if (SUCCEEDED(com)) {
+        CoUninitialize();
+    }
+    lock.lock();
+    ended_ = true;
+    requests_.Wake();
+}
+
+// What the engine already holds cannot be taken back: the sound goes from the next frame to
+// be written on, and is written at once. A stream opened for the sound first gets a little
+// silence.
+void WasapiOutput::Serve(const Clip* clip) {
+    const bool opening = !client_;
+    if (opening && (clip == nullptr || !Open())) {
+        return;
+    }
+    ahead_->Place(clip, opening);
+    Fill();
+}
+
+// A stream open on the old default is opened again on the new one; what it was playing
+// stops there. With no stream open, the next sound finds the new default by itself, and a
+// device that appears where there was none is tried at once, so its use is told.
+void WasapiOutput::FollowDefault() {
+    if (client_) {
+        Close();
+        Open();
+    } else if (reported_ == false && Open()) {
+        Close();
+    }
+}
+
+// The engine's shortest period where it offers one for this format (IAudioClient3), else
+// its default one.
+HRESULT WasapiOutput::Initialize(IAudioClient* client, std::int64_t* period) {
+    Com<IAudioClient3> client3;
+    if (SUCCEEDED(client->QueryInterface(__uuidof(IAudioClient3), client3.Out()))) {
+        UINT32 standard = 0, fundamental = 0, shortest = 0, longest = 0;
+        if (SUCCEEDED(client3->GetSharedModeEnginePeriod(&kFormat, &standard, &fundamental,
+                                                         &shortest, &longest)) &&
+            SUCCEEDED(
+                client3->InitializeSharedAudioStream(kStreamFlags, shortest, &kFormat, nullptr))) {
+            *period = shortest;
+            return S_OK;
+        }
+    }
+    const HRESULT hr = client->Initialize(AUDCLNT_SHAREMODE_SHARED, kStreamFlags, kBuffer_hns, 0,
+                                          &kFormat, nullptr);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    REFERENCE_TIME standard = 0;
+    client->GetDevicePeriod(&standard, nullptr);
+    *period = standard * kSampleRate / 10'000'000;
+    return S_OK;
+}
+
+bool WasapiOutput::Open() {
+    if (!devices_) {
+        Report(false, noEngine_);
+        return false;
+    }
+    Com<IMMDevice> device;
+    HRESULT hr = devices_->GetDefaultAudioEndpoint(eRender, eConsole,
+                                                   reinterpret_cast<IMMDevice**>(device.Out()));
+    if (SUCCEEDED(hr)) {
+        hr = device->Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr, client_.Out());
+    }
+    std::int64_t period = 0;
+    if (SUCCEEDED(hr)) {
+        hr = Initialize(client_.Get(), &period);
+    }
+    UINT32 buffer = 0;
+    if (SUCCEEDED(hr)) {
+        hr = client_->GetBufferSize(&buffer);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = client_->GetService(__uuidof(IAudioRenderClient), render_.Out());
+    }
+    if (SUCCEEDED(hr)) {
+        ready_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        hr = ready_ != nullptr ? client_->SetEventHandle(ready_)
+                               : HRESULT_FROM_WIN32(GetLastError());
+    }
+    if (FAILED(hr)) {
+        Close();
+        Report(false, Why("cannot open the default sound device", hr));
+        return false;
+    }
+    target_ = std::min<std::int64_t>(period + kAheadMargin, buffer);
+    heldAfter_ = 0;
+    started_ = false;
+    ahead_.emplace(target_, kLead, Clock::now());
+    Report(true, kDescription);
+    return true;
+}
+
+// Tops what the engine holds up to target_, from what the core says plays next; the stream
+// starts once it holds its first frames.
+void WasapiOutput::Fill() {
+    UINT32 padding = 0;
+    HRESULT hr = client_->GetCurrentPadding(&padding);
+    const Clock::time_point now = Clock::now();
+    if (SUCCEEDED(hr)) {
+        if (padding == 0 && heldAfter_ > 0) {
+            ahead_->Stall(now, heldAfter_); // the engine ran dry: this thread came late
+        }
+        if (ahead_->Idle(idleFrames_)) {
+            Close(); // the last sound has played out and idleRelease has passed since
+            return;
+        }
+        const std::int64_t room = target_ - static_cast<std::int64_t>(padding);
+        if (room <= 0) {
+            return;
+        }
+        BYTE* data = nullptr;
+        hr = render_->GetBuffer(static_cast<UINT32>(room), &data);
+        if (SUCCEEDED(hr)) {
+            ahead_->NextPeriod(
+                std::span(reinterpret_cast<std::int16_t*>(data), static_cast<std::size_t>(room)),
+                now);
+            hr = render_->ReleaseBuffer(static_cast<UINT32>(room), 0);
+            heldAfter_ = padding + room;
+        }
+        if (SUCCEEDED(hr) && !started_) {
+            hr = client_->Start();
+            started_ = SUCCEEDED(hr);
+        }
+    }
+    if (FAILED(hr)) {
+        Close();
+        Report(false, Why("the default sound device failed", hr));
+    }
+}
+
+void WasapiOutput::Close() {
+    if (client_ && started_) {
+        client_->Stop();
+    }
+    render_.Reset();
+    client_.Reset();
+    if (ready_ != nullptr) {
+        CloseHandle(ready_);
+        ready_ = nullptr;
+    }
+    ahead_.reset();
+}
+
+// Only changes are told: a device that fails to open again and again is told once.
+void WasapiOutput::Report(bool usable, const std::string& detail) {
+    if (reported_ == usable) {
+        return;
+    }
+    reported_ = usable;
+    if (report_) {
+        report_(usable, detail);
+    }
+}
+
+// One render thread owns the stream, through the output. The caller's thread only leaves its
+// request in a slot and sets an event: it never waits for the engine, nor, at the end, longer
+// than kEndWait.
+class WasapiPlayer final : public Player {
+public:
+    WasapiPlayer(std::chrono::milliseconds idleRelease, OutputReport report)
+        : output_(std::make_shared<WasapiOutput>(idleRelease, std::move(report))) {
+        try {
+            thread_ = std::thread([output = output_] { output->Run(); });
+        } catch (const std::system_error& e) {
+            output_->Broken(e.what());
+        }
+    }
+    ~WasapiPlayer() override {
+        if (!thread_.joinable()) {
+            return;
+        }
+        // A thread still in the engine keeps the output alive; the process may end with it
+        // blocked there.
+        if (output_->End(kEndWait)) {
+            thread_.join();
+        } else {
+            thread_.detach();
+        }
+    }
+
+    WasapiPlayer(const WasapiPlayer&) = delete;
+    WasapiPlayer& operator=(const WasapiPlayer&) = delete;
+
+    void Play(ClipRef clip) override { output_->Post(std::move(clip)); }
+    void Stop() override { output_->Post(nullptr); }
+
+private:
+    const std::shared_ptr<WasapiOutput> output_;
+    std::thread thread_;
+};
+
+} // namespace
+
+std::unique_ptr<Player> MakeWasapiPlayer(std::chrono::milliseconds idleRelease,
+                                         OutputReport report) {
+    return std::make_unique<WasapiPlayer>(idleRelease, std::move(report));
+}
+
+} // namespace WaveBld
