@@ -32,10 +32,15 @@ constexpr REFERENCE_TIME kBuffer_hns = 400'000; // 40 ms
 // Written ahead beyond one engine period: a new sound waits behind it, and a render thread
 // woken this late still finds the engine holding something.
 constexpr std::int64_t kAheadMargin = kSampleRate * 5 / 1000; // frames, 5 ms
-// Silence ahead of the first sound after the stream starts: an engine stream that has just
-// started may swallow its first few milliseconds (Wine's, reset and started again for each
-// sound, lost the first 4.4 ms of every one), and never of a sound.
+// Silence ahead of the first sound after the stream opens: a stream that has just started
+// may swallow its first few milliseconds (Wine's, reset and started again for each sound,
+// lost the first 4.4 ms of every one), and never of a sound. Started only once it holds its
+// first frames, Wine's loses nothing: the first E after the release was whole with no lead
+// too (tests/e2e/wasapi_e2e.py, 2 runs of 2); the lead is for engines that do.
 constexpr std::int64_t kLead = kSampleRate * 10 / 1000; // frames, 10 ms
+// How late a sound may still play after the render thread was kept from the engine (a busy
+// computer, a suspend): as long as the libpulse player waits for a start, 150 ms.
+constexpr std::int64_t kLateLimit = kSampleRate * 150 / 1000; // frames
 // How long the render thread waits for the engine's event before it looks anyway: an engine
 // whose device went away never signals again.
 constexpr DWORD kEventWait_ms = 100;
@@ -283,8 +288,12 @@ void WasapiOutput::Fill() {
     HRESULT hr = client_->GetCurrentPadding(&padding);
     const Clock::time_point now = Clock::now();
     if (SUCCEEDED(hr)) {
-        if (padding == 0 && heldAfter_ > 0) {
-            ahead_->Stall(now, heldAfter_); // the engine ran dry: this thread came late
+        // The engine ran dry: this thread came late. What the engine holds may not be all
+        // there is between it and the speaker (Wine's driver hands it on to the sound
+        // server), so a thread a little late is only late; a sound is skipped forward only
+        // so far that nothing plays later than kLateLimit.
+        if (padding == 0 && ahead_->Overdue(now, heldAfter_ + kLateLimit) > 0) {
+            ahead_->Stall(now, heldAfter_ + kLateLimit);
         }
         if (ahead_->Idle(idleFrames_)) {
             Close(); // the last sound has played out and idleRelease has passed since

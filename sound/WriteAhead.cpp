@@ -41,7 +41,7 @@ bool WriteAhead::Idle(std::int64_t idleFrames) const {
 }
 
 void WriteAhead::Stall(AudioClock::time_point now, std::int64_t held) {
-    written_ += std::max<std::int64_t>(FramesIn(now - lastWrite_) - held, 0);
+    written_ += Overdue(now, held);
     if (written_ >= content_.End()) {
         content_ = StreamContent{written_, {}, content_.LastToneBefore(content_.End())};
     }
@@ -49,6 +49,10 @@ void WriteAhead::Stall(AudioClock::time_point now, std::int64_t held) {
     anchorTime_ = now;
     anchorWritten_ = written_;
     lastWrite_ = now;
+}
+
+std::int64_t WriteAhead::Overdue(AudioClock::time_point now, std::int64_t held) const {
+    return std::max<std::int64_t>(FramesIn(now - lastWrite_) - held, 0);
 }
 
 void WriteAhead::Room(std::int64_t room) {

@@ -58,6 +58,9 @@ public:
     // late, so the stream goes on where the clock says it is; a sound whose time has passed
     // is dropped whole.
     void Stall(AudioClock::time_point now, std::int64_t held);
+    // How many frames past what it held the device would have played by now had it been fed:
+    // what Stall skips.
+    std::int64_t Overdue(AudioClock::time_point now, std::int64_t held) const;
 
     // What the device says it has room for: a device with less room than its buffer holds
     // what it was given, and paces the writes itself from then on.

@@ -207,6 +207,7 @@ TEST_P(Stalling, SkipsWhatShouldHavePlayedMeanwhile) {
     ahead.Place(&kDash, false);
     std::vector<std::int16_t> heard;
     Play(ahead, 500, heard);
+    EXPECT_EQ(ahead.Overdue(kOpened + c.stalled, c.held), c.position - 500);
     ahead.Stall(kOpened + c.stalled, c.held);
     EXPECT_EQ(ahead.Position(), c.position);
     heard.clear();
