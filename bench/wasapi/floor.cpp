@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of play-to-sound time through the Windows audio engine: a bare WASAPI client that
 // opens the default device as the WASAPI player does (the same format, flags, buffer and
-// write-ahead) and keeps its stream running, and on each "play" line on standard input starts
-// one ready-made E at the next frame it writes, with no player, core or request slot between.
+// write-ahead) and keeps its stream running, and on each "play E" or "play T" line on
+// standard input starts that ready-made sound at the next frame it writes, in place of
+// whatever plays (a cut with no fade), with no player, core or request slot between.
 // bench/wasapi runs it under Wine beside the player, on the same sink.
 //
-// Usage: wasapi_floor   (answers each "play" with "ok" once the render thread is told)
+// Usage: wasapi_floor   (answers each play with "ok" once the render thread is told)
 
 #include "Sound.h"
 
@@ -27,9 +28,10 @@
 
 namespace {
 
-constexpr double kDot_ms = 80.0;    // ms, 15 wpm, as the player's E
-constexpr double kPitch_Hz = 700.0; // Hz
-constexpr int kRate = 44100;        // frames per second
+constexpr double kEDot_ms = 80.0;     // ms, 15 wpm, as the player's E
+constexpr double kDashDot_ms = 120.0; // ms, 10 wpm, as the player's T
+constexpr double kPitch_Hz = 700.0;   // Hz
+constexpr int kRate = 44100;          // frames per second
 // As the player (WasapiPlayer_windows.cpp): what the stream may hold, and what is kept
 // written ahead beyond one engine period.
 constexpr REFERENCE_TIME kBuffer_hns = 400'000;   // 40 ms
@@ -48,7 +50,8 @@ int Fail(const char* what, HRESULT hr) {
 } // namespace
 
 int main() {
-    const WaveBld::ClipRef e = SoundBld::Sound().SoundGen('E', kDot_ms, kPitch_Hz);
+    const WaveBld::ClipRef e = SoundBld::Sound().SoundGen('E', kEDot_ms, kPitch_Hz);
+    const WaveBld::ClipRef t = SoundBld::Sound().SoundGen('T', kDashDot_ms, kPitch_Hz);
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     IMMDeviceEnumerator* devices = nullptr;
     IMMDevice* device = nullptr;
@@ -94,16 +97,19 @@ int main() {
     std::fprintf(stderr, "wasapi_floor: period %u frames, buffer %u, written ahead %u\n", period,
                  buffer, target);
 
-    std::atomic<bool> asked{false}, quit{false};
+    std::atomic<const WaveBld::Clip*> asked{nullptr};
+    std::atomic<bool> quit{false};
     std::thread thread([&] {
         DWORD task = 0;
         AvSetMmThreadCharacteristicsW(L"Pro Audio", &task);
-        std::size_t at = e->samples.size(); // where in the E the next frame is; past it: silence
+        const WaveBld::Clip* sound = e.get();
+        std::size_t at = e->samples.size(); // where in sound the next frame is; past it: silence
         bool started = false;
         while (!quit) {
             const HANDLE handles[] = {ready, wake};
             WaitForMultipleObjects(2, handles, FALSE, kEventWait_ms);
-            if (asked.exchange(false)) {
+            if (const WaveBld::Clip* next = asked.exchange(nullptr)) {
+                sound = next;
                 at = 0;
             }
             UINT32 padding = 0;
@@ -118,7 +124,7 @@ int main() {
             }
             auto* out = reinterpret_cast<std::int16_t*>(data);
             for (UINT32 i = 0; i < room; ++i, ++at) {
-                out[i] = at < e->samples.size() ? e->samples[at] : std::int16_t{0};
+                out[i] = at < sound->samples.size() ? sound->samples[at] : std::int16_t{0};
             }
             render->ReleaseBuffer(room, 0);
             if (!started) {
@@ -128,8 +134,8 @@ int main() {
     });
     std::string line;
     while (std::getline(std::cin, line)) {
-        if (line == "play") {
-            asked = true;
+        if (line == "play E" || line == "play T") {
+            asked = (line.back() == 'E' ? e : t).get();
             SetEvent(wake);
             std::cout << "ok" << std::endl;
         }

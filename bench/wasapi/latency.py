@@ -7,13 +7,13 @@ Wine's pulse driver and recorded by parec with the arrival time of every chunk.
   player  wasapi_player (tests/e2e/wasapi_player.cpp): "play E" to the WASAPI player, whose
           stream has been kept running since the last sound
   floor   wasapi_floor: the same E started at the next frame a bare client writes, opened
-          the same way and keeping as much written ahead
+          the same way and keeping as much written ahead; its cut is a switch with no fade
 Each trial is timed from a time.monotonic stamp taken right before the line is written to the
 program to the arrival at the recorder of the E's first loud sample; the E is whole when it
 is recorded sample for sample. Trials alternate between the two, each asked in silence;
 then the same under load: four processes spinning, they and both programs' Wine processes
-held to two cores. Last the player's cut delay: a play asked while a dash sounds, from the
-ask to the end of the dash's tone at the recorder, where its fade begins.
+held to two cores. Cut delay, of both: an E asked while a dash sounds, from the ask to the
+first recorded sample that is no longer the dash's, where the player's fade begins.
 
 Usage: latency.py WASAPI_PLAYER_EXE WASAPI_FLOOR_EXE [COUNT]
 """
@@ -26,7 +26,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
 
-from audio import busy_processes, tone_runs  # noqa: E402
+from audio import busy_processes  # noqa: E402
 from e2elib import RATE, Session, _descendants, wait_until  # noqa: E402
 from winelib import WineProgram, find_all, make_prefix  # noqa: E402
 
@@ -66,8 +66,8 @@ def chains(s, player, floor, e, count, label):
     results = {"player": [], "floor": []}
     lost = {"player": 0, "floor": 0}
     for n in range(count):
-        for name, program, command in (("player", player, "play E"), ("floor", floor, "play")):
-            got = trial(s.recorder, program, command, e)
+        for name, program in (("player", player), ("floor", floor)):
+            got = trial(s.recorder, program, "play E", e)
             if got is None:
                 lost[name] += 1
             else:
@@ -83,22 +83,28 @@ def chains(s, player, floor, e, count, label):
               flush=True)
 
 
-def cut_delay(s, player, count):
+def cut_delay(s, program, name, t, count):
+    """count cuts, each an E asked while a dash sounds: from the ask to the arrival of the
+    first recorded sample that departs from the dash, where the cut lands."""
     rec = s.recorder
+    first = next(i for i, v in enumerate(t) if v != 0)
+    head = t[first:first + RATE // 100]
     delays = []
     for _ in range(count):
         mark = rec.count()
-        player.send("play T")
-        runs = wait_until(lambda: tone_runs(rec.samples(mark)), 5, "the dash")
-        start = mark + runs[0][0]
+        program.send("play T")
+        found = wait_until(lambda: find_all(rec.samples(), head, mark), 5, "the dash")
         time.sleep(CUT_AFTER_S)
-        asked, _ = player.send("play E")
+        asked, _ = program.send("play E")
+        start = found[0]
         wait_until(lambda: rec.count() > start + RATE, 5, "the end of the pair")
-        cut_at = start + tone_runs(rec.samples(start))[0][1]
+        heard = rec.samples(start)
+        cut_at = start + next(i for i in range(len(heard))
+                              if first + i >= len(t) or heard[i] != t[first + i])
         arrived = wait_until(lambda: rec.time_of(cut_at), 5, "the recorder's chunk times")
         delays.append((arrived - asked) * 1000.0)
         time.sleep(QUIET_S)
-    print(f"cut   player n={len(delays)}  ask to fade start: p50={percentile(delays, 50):.1f} ms  "
+    print(f"cut   {name:6} n={len(delays)}  ask to the cut: p50={percentile(delays, 50):.1f} ms  "
           f"p95={percentile(delays, 95):.1f} ms  max={max(delays):.1f} ms", flush=True)
 
 
@@ -109,12 +115,13 @@ def main(player_exe, floor_exe, count):
         if not player.wait_report()[0]:
             sys.exit(f"the player found no output: {player.reports[0][1]}")
         floor = WineProgram(s, floor_exe, [], "wasapi_floor")
-        e = player.samples("E")
+        e, t = player.samples("E"), player.samples("T")
         # Each stream's first sound after its start is not what is measured.
-        for program, command in ((player, "play E"), (floor, "play")):
-            trial(s.recorder, program, command, e)
+        for program in (player, floor):
+            trial(s.recorder, program, "play E", e)
         chains(s, player, floor, e, count, "quiet")
-        cut_delay(s, player, max(count // 2, 1))
+        cut_delay(s, player, "player", t, max(count // 2, 1))
+        cut_delay(s, floor, "floor", t, max(count // 2, 1))
         for proc in busy_processes(s):
             subprocess.run(["taskset", "-p", "-c", LOAD_CORES, str(proc.pid)],
                            stdout=subprocess.DEVNULL, check=True)
