@@ -27,7 +27,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
 
 from audio import busy_processes  # noqa: E402
-from e2elib import RATE, Session, _descendants, wait_until  # noqa: E402
+from e2elib import RATE, Failure, Session, _descendants, wait_until  # noqa: E402
 from winelib import WineProgram, find_all, make_prefix  # noqa: E402
 
 ONSET = 1000  # |sample| that marks the first loud sample
@@ -90,10 +90,15 @@ def cut_delay(s, program, name, t, count):
     first = next(i for i, v in enumerate(t) if v != 0)
     head = t[first:first + RATE // 100]
     delays = []
+    broken = 0
     for _ in range(count):
         mark = rec.count()
         program.send("play T")
-        found = wait_until(lambda: find_all(rec.samples(), head, mark), 5, "the dash")
+        try:
+            found = wait_until(lambda: find_all(rec.samples(), head, mark), 5, "the dash")
+        except Failure:
+            broken += 1  # its first 10 ms never came whole
+            continue
         time.sleep(CUT_AFTER_S)
         asked, _ = program.send("play E")
         start = found[0]
@@ -104,8 +109,10 @@ def cut_delay(s, program, name, t, count):
         arrived = wait_until(lambda: rec.time_of(cut_at), 5, "the recorder's chunk times")
         delays.append((arrived - asked) * 1000.0)
         time.sleep(QUIET_S)
-    print(f"cut   {name:6} n={len(delays)}  ask to the cut: p50={percentile(delays, 50):.1f} ms  "
-          f"p95={percentile(delays, 95):.1f} ms  max={max(delays):.1f} ms", flush=True)
+    figures = (f"p50={percentile(delays, 50):.1f} ms  p95={percentile(delays, 95):.1f} ms  "
+               f"max={max(delays):.1f} ms" if delays else "no dash came whole")
+    print(f"cut   {name:6} n={len(delays)}  ask to the cut: {figures}  dash broken {broken}",
+          flush=True)
 
 
 def main(player_exe, floor_exe, count):
