@@ -27,10 +27,15 @@ using Clock = AudioClock;
 constexpr const char* kDescription = "the default sound device";
 
 // What the stream asks the engine to hold at most, in 100 ns units. The player keeps much
-// less written ahead (kAheadMargin past an engine period); this only bounds it.
+// less written ahead (kAheadMargin past an engine period); this only bounds it. Under Wine
+// 8 a buffer of 10 or 20 ms changed nothing measurable (bench/wasapi, 20 plays each: quiet
+// p50 8.7 and 10.7 ms, under load 24.1 ms and all whole, against 9.0 and 25.1 ms here).
 constexpr REFERENCE_TIME kBuffer_hns = 400'000; // 40 ms
 // Written ahead beyond one engine period: a new sound waits behind it, and a render thread
-// woken this late still finds the engine holding something.
+// woken this late still finds the engine holding something. Under Wine 8 (10 ms periods),
+// bench/wasapi with four spinning processes on two cores, 20 plays each: 1 ms broke a dash
+// in the first cuts, 2 ms one E of 20, 5 and 10 ms none; the quiet p50 is 8-18 ms with any
+// of them, the stream's own phase against the sound server's weighing more than the margin.
 constexpr std::int64_t kAheadMargin = kSampleRate * 5 / 1000; // frames, 5 ms
 // Silence ahead of the first sound after the stream opens: a stream that has just started
 // may swallow its first few milliseconds (Wine's, reset and started again for each sound,

@@ -12,7 +12,8 @@ Each trial is timed from a time.monotonic stamp taken right before the line is w
 program to the arrival at the recorder of the E's first loud sample; the E is whole when it
 is recorded sample for sample. Trials alternate between the two, each asked in silence;
 then the same under load: four processes spinning, they and both programs' Wine processes
-held to two cores. Cut delay, of both: an E asked while a dash sounds, from the ask to the
+held to two cores. First: an E asked of a player (idle release 1 s) whose stream is gone,
+opened again with its lead of silence. Cut delay, of both: an E asked while a dash sounds, from the ask to the
 first recorded sample that is no longer the dash's, where the player's fade begins.
 
 Usage: latency.py WASAPI_PLAYER_EXE WASAPI_FLOOR_EXE [COUNT]
@@ -28,13 +29,14 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from audio import busy_processes  # noqa: E402
 from e2elib import RATE, Failure, Session, _descendants, wait_until  # noqa: E402
-from winelib import WineProgram, find_all, make_prefix  # noqa: E402
+from winelib import WineProgram, find_all, make_prefix, sink_inputs  # noqa: E402
 
 ONSET = 1000  # |sample| that marks the first loud sample
 QUIET_S = 0.25  # s of silence after one trial's E before the next: past the E's dot
 RECORD_LATENCY_MS = 10  # ms asked of parec
 LOAD_CORES = "0,1"  # the cores the loaded half runs on
 CUT_AFTER_S = 0.1  # s of the dash heard before the cut is asked for
+RELEASE_MS = 1000  # ms: the idle release of the player timed after it
 
 
 def percentile(values, p):
@@ -115,9 +117,31 @@ def cut_delay(s, program, name, t, count):
           flush=True)
 
 
+def after_release(s, exe, count):
+    """count Es, each asked once the stream of a player with a short idle release is gone
+    (the only program on the server then): the stream opened again, its lead of silence, then
+    the E."""
+    player = WineProgram(s, exe, [RELEASE_MS], "released_player")
+    player.wait_report()
+    e = player.samples("E")
+    got = []
+    for _ in range(count):
+        wait_until(lambda: not sink_inputs(s), RELEASE_MS / 1000 + 10, "the stream let go")
+        result = trial(s.recorder, player, "play E", e)
+        if result is not None:
+            got.append(result)
+    player.close()
+    delays = [d for d, _ in got]
+    figures = (f"p50={percentile(delays, 50):.1f} ms  p95={percentile(delays, 95):.1f} ms  "
+               f"max={max(delays):.1f} ms" if delays else "nothing heard")
+    print(f"first player n={len(got)}  after the release, play to first sample: {figures}  "
+          f"whole {sum(1 for _, w in got if w)}/{count}", flush=True)
+
+
 def main(player_exe, floor_exe, count):
     with Session("wasapi-bench", record_latency_ms=RECORD_LATENCY_MS, with_x=False) as s:
         make_prefix(s)
+        after_release(s, player_exe, max(count // 4, 1))
         player = WineProgram(s, player_exe, [30000], "wasapi_player")
         if not player.wait_report()[0]:
             sys.exit(f"the player found no output: {player.reports[0][1]}")
