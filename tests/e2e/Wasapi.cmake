@@ -6,6 +6,8 @@
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_executable(e2e_wasapi_player ${CMAKE_CURRENT_LIST_DIR}/wasapi_player.cpp)
 target_link_libraries(e2e_wasapi_player PRIVATE sound)
+# Linked whole, so the host's wine64 runs it with no MinGW runtime libraries on its path.
+target_link_options(e2e_wasapi_player PRIVATE -static)
 add_test(NAME e2e.wasapi
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/wasapi_e2e.py
                  $<TARGET_FILE:e2e_wasapi_player>)
