@@ -211,7 +211,9 @@ void WasapiOutput::Serve(const Clip* clip) {
 
 // A stream open on the old default is opened again on the new one; what it was playing
 // stops there. With no stream open, the next sound finds the new default by itself, and a
-// device that appears where there was none is tried at once, so its use is told.
+// device that appears where there was none is tried at once, so its use is told. Wine 8
+// sends no such notice: its one endpoint follows the sound server's default, which moves the
+// stream by itself.
 void WasapiOutput::FollowDefault() {
     if (client_) {
         Close();
