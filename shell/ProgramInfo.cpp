@@ -2,7 +2,7 @@
 #include "ProgramInfo.h"
 
 #include "Palette.h"
-#include "PulsePlayer.h"
+#include "Playback.h"
 #include "Version.h"
 
 #include <QImageReader>
@@ -40,7 +40,7 @@ const ProgramInfo& BacktoneInfo() {
 
 void NameSound(const ProgramInfo& info) {
     const std::string name = info.name.toStdString();
-    WaveBld::NamePulsePlayer({info.displayName.toStdString(), name, name});
+    WaveBld::NameDefaultPlayer({info.displayName.toStdString(), name, name});
 }
 
 QIcon ProgramIcon(const ProgramInfo& info) {

@@ -1,14 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Leftovers.h"
 
-#include <cerrno>
-#include <csignal>
+#include "System.h"
+
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace WaveBld {
 
@@ -21,7 +16,7 @@ struct Place {
 };
 
 Place Split(const std::string& path) {
-    const auto slash = path.rfind('/');
+    const auto slash = path.find_last_of(PathSeparators());
     if (slash == std::string::npos) {
         return {"", path};
     }
@@ -34,7 +29,7 @@ bool IsSuffixCharacter(char c) {
 
 // The pid in name when it is exactly prefix, a pid in decimal (no sign, no leading zero),
 // "." and a random suffix; 0 when it is not.
-pid_t LeftoverPid(const char* name, const std::string& prefix) {
+ProcessId LeftoverPid(const char* name, const std::string& prefix) {
     if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) {
         return 0;
     }
@@ -42,10 +37,10 @@ pid_t LeftoverPid(const char* name, const std::string& prefix) {
     if (*p < '1' || *p > '9') {
         return 0;
     }
-    long long pid = 0;
+    ProcessId pid = 0;
     for (; *p >= '0' && *p <= '9'; ++p) {
         pid = pid * 10 + (*p - '0');
-        if (pid > std::numeric_limits<pid_t>::max()) {
+        if (pid > LargestProcessId()) {
             return 0;
         }
     }
@@ -57,18 +52,14 @@ pid_t LeftoverPid(const char* name, const std::string& prefix) {
             return 0;
         }
     }
-    return *p == '\0' ? static_cast<pid_t>(pid) : 0;
-}
-
-bool Runs(pid_t pid) {
-    return !(::kill(pid, 0) == -1 && errno == ESRCH);
+    return *p == '\0' ? pid : 0;
 }
 
 } // namespace
 
 std::string TemporaryPrefix(const std::string& path) {
     const Place place = Split(path);
-    return place.dir + "." + place.name + "." + std::to_string(::getpid()) + ".";
+    return place.dir + "." + place.name + "." + std::to_string(ThisProcess()) + ".";
 }
 
 int RemoveLeftoverSaves(const std::string& path) {
@@ -77,36 +68,11 @@ int RemoveLeftoverSaves(const std::string& path) {
 
 int RemoveLeftoverSaves(const FilePlace& place) {
     const Place split = Split(place.name);
-    // A descriptor of its own for the listing, which closes it: the place keeps its own.
-    const int dirFd = ::openat(place.DirFd(), split.dir.empty() ? "." : split.dir.c_str(),
-                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) {
-        return 0;
-    }
-    DIR* listing = ::fdopendir(dirFd);
-    if (listing == nullptr) {
-        ::close(dirFd);
-        return 0;
-    }
     const std::string prefix = "." + split.name + ".";
-    int removed = 0;
-    while (const dirent* entry = ::readdir(listing)) {
-        const pid_t pid = LeftoverPid(entry->d_name, prefix);
-        if (pid == 0 || pid == ::getpid() || Runs(pid)) {
-            continue;
-        }
-        struct stat status {};
-        if (::fstatat(dirFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(status.st_mode)) {
-            continue;
-        }
-        // unlinkat removes a name, never what a link there points to.
-        if (::unlinkat(dirFd, entry->d_name, 0) == 0) {
-            ++removed;
-        }
-    }
-    ::closedir(listing);
-    return removed;
+    return RemoveFilesIn(place.dir.get(), split.dir, [&prefix](const char* name) {
+        const ProcessId pid = LeftoverPid(name, prefix);
+        return pid != 0 && pid != ThisProcess() && !ProcessRuns(pid);
+    });
 }
 
 } // namespace WaveBld

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Output.h"
 
-#include <cerrno>
+#include "System.h"
+
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -21,7 +22,7 @@ void TellOutput(Output output, const std::string& detail) {
     if (told == output) {
         return;
     }
-    const char* program = program_invocation_short_name;
+    const char* program = ProgramName();
     switch (output) {
     case Output::Server:
         if (told) { // the usual start says nothing

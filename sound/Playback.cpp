@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Playback.h"
 
-#include "PulsePlayer.h"
 #include "Wave.h"
 
 #include <utility>
@@ -19,12 +18,12 @@ void SetPlayer(Player* player) {
 }
 
 Player& CurrentPlayer() {
-    return installedPlayer != nullptr ? *installedPlayer : PulsePlayer();
+    return installedPlayer != nullptr ? *installedPlayer : DefaultPlayer();
 }
 
 void ConnectPlayer() {
     if (installedPlayer == nullptr) {
-        PulsePlayer();
+        DefaultPlayer();
     }
 }
 

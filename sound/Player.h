@@ -3,10 +3,22 @@
 
 #include "Clip.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 
 namespace WaveBld {
+
+// After this long without a sound the default player lets the output go (a corked stream,
+// a closed device), so the sound card can sleep; the next sound takes it again.
+inline constexpr std::chrono::seconds kIdleRelease{30};
+
+// How a desktop's mixer shows this program's sound.
+struct PlayerName {
+    std::string name; // "Holdtone": what the mixer shows
+    std::string id;   // "holdtone": the desktop file's name, which the desktop knows it by
+    std::string icon; // "holdtone": the icon's name in the icon theme
+};
 
 // Told whenever a player's output changes between usable and not: usable with a short
 // description of the device ("ALSA default device"), or not usable with the reason it could

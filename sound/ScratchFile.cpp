@@ -4,6 +4,7 @@
 #include "Leftovers.h"
 #include "RequestSlot.h"
 #include "SampleRate.h"
+#include "System.h"
 #include "Wave.h"
 #include "WaveFormat.h"
 
@@ -12,32 +13,26 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
 #include <random>
-#include <sys/resource.h>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 
 namespace WaveBld {
 
 namespace {
 
-// The writer thread's niceness: above the player's and the window's threads (0).
-constexpr int kWriterNice = 10;
 // How long a save waits after its sound was handed over. The sound's way to the speaker (the
 // player's thread, the server's, the window's repaint) takes a few ms of the machine's cores
 // right after a key, and a file written in those ms holds it back: on two cores a key's
 // sound came 0.4 ms later at the median. Sounds handed over meanwhile replace the one waiting.
 constexpr auto kSaveDelay = std::chrono::milliseconds(20);
 
-// A save's temporary file: its name relative to the directory open as dirFd.
+// A save's temporary file: its name inside dir (the working directory when nullptr).
 struct Temporary {
-    int dirFd;
+    const OpenDir* dir;
     const char* name;
 };
 
@@ -58,68 +53,48 @@ std::string RandomSuffix() {
     return suffix;
 }
 
-bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
-    while (n > 0) {
-        const ssize_t written = ::write(fd, p, n);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        p += written;
-        n -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Writes the image to a fresh file beside the place's file, then renames it over that file,
 // both inside the place's directory. A reader sees the old file or the new one, whole; a
 // symbolic link at the file's name is replaced, not followed. On any failure the
 // temporary file is removed, the file is left as it was and the error is returned; 0 on
 // success.
 int ReplaceFile(const FilePlace& place, const std::vector<std::uint8_t>& image) {
-    const int dirFd = place.DirFd();
+    const OpenDir* dir = place.dir.get();
     std::string temp;
-    Temporary inFlight{dirFd, nullptr};
+    Temporary inFlight{dir, nullptr};
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         saveInFlight.store(nullptr);
         temp = TemporaryPrefix(place.name) + RandomSuffix();
         inFlight.name = temp.c_str();
         saveInFlight.store(&inFlight);
-        // O_EXCL refuses any existing name, a planted link included. 0666: the mode a plain
-        // created file gets, narrowed by the umask.
-        fd = ::openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      0666);
-        if (fd < 0 && errno != EEXIST) {
+        const int error = CreateNewFile(dir, temp.c_str(), &fd);
+        if (error != 0 && error != EEXIST) {
             saveInFlight.store(nullptr);
-            return errno;
+            return error;
         }
     }
     if (fd < 0) {
         saveInFlight.store(nullptr);
         return EEXIST;
     }
-    int error = WriteAll(fd, image.data(), image.size()) ? 0 : errno;
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
-    }
-    if (error == 0 && ::renameat(dirFd, temp.c_str(), dirFd, place.name.c_str()) == 0) {
+    int error = WriteAll(fd, image.data(), image.size());
+    const int closeError = CloseFile(fd);
+    error = error != 0 ? error : closeError;
+    error = error != 0 ? error : RenameFile(dir, temp.c_str(), place.name.c_str());
+    if (error == 0) {
         saveInFlight.store(nullptr);
         return 0;
     }
-    error = error != 0 ? error : errno;
-    ::unlinkat(dirFd, temp.c_str(), 0);
+    RemoveFile(dir, temp.c_str());
     saveInFlight.store(nullptr);
     return error;
 }
 
 // One plain line on standard error, once for each change of where the sound goes.
 void Say(const std::string& failed, int error, const std::string& instead) {
-    std::fprintf(stderr, "%s: cannot write the scratch file %s (%s); %s\n",
-                 program_invocation_short_name, FullPath(failed).c_str(), std::strerror(error),
-                 instead.c_str());
+    std::fprintf(stderr, "%s: cannot write the scratch file %s (%s); %s\n", ProgramName(),
+                 FullPath(failed).c_str(), std::strerror(error), instead.c_str());
 }
 
 // The scratch file's place and the sounds waiting for it. One writer thread takes the
@@ -185,7 +160,7 @@ private:
     void Run() {
         // The file may wait; the sound and the window may not: on a busy machine this thread
         // gives way to the player's and the window's.
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWriterNice);
+        LowerThreadPriority();
         auto lock = slot_.Hold();
         for (;;) {
             slot_.Wait(lock, [&] { return quit_ || slot_.Waiting(lock); });
@@ -254,23 +229,9 @@ Scratch& TheScratch() {
 
 } // namespace
 
-std::string FullPath(const std::string& path) {
-    if (!path.empty() && path.front() == '/') {
-        return path;
-    }
-    // Sized by getcwd itself: a working directory may be longer than PATH_MAX.
-    char* dir = ::getcwd(nullptr, 0);
-    if (dir == nullptr) {
-        return path;
-    }
-    std::string full(dir);
-    std::free(dir);
-    return full + (full.back() == '/' ? "" : "/") + path;
-}
-
 void RemoveSaveInFlight() {
     if (const Temporary* temp = saveInFlight.load()) {
-        ::unlinkat(temp->dirFd, temp->name, 0);
+        RemoveFile(temp->dir, temp->name);
     }
 }
 

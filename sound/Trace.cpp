@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Trace.h"
 
-#include <cerrno>
+#include "System.h"
+
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -32,8 +33,7 @@ void TraceLine(const char* format, ...) {
     const std::chrono::duration<double, std::milli> since =
         std::chrono::steady_clock::now() - started;
     // One write per line, so lines of two threads never mix.
-    std::fprintf(stderr, "%s: sound: %.1f ms: %s\n", program_invocation_short_name, since.count(),
-                 text);
+    std::fprintf(stderr, "%s: sound: %.1f ms: %s\n", ProgramName(), since.count(), text);
 }
 
 } // namespace WaveBld

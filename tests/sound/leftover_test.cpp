@@ -4,6 +4,7 @@
 
 #include "Cases.h"
 #include "Leftovers.h"
+#include "OpenDir_posix.h"
 #include "Wave.h"
 
 #include "TestFiles.h"
@@ -120,7 +121,7 @@ TEST(LeftoverName, APlaceHeldOpenLooksInTheDirectoryItOpened) {
     ASSERT_EQ(::mkdir(cache.c_str(), 0700), 0);
     const int fd = ::open(cache.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    const WaveBld::FilePlace place = WaveBld::FilePlace::Inside(fd, cache, "smb.wav");
+    const WaveBld::FilePlace place = WaveBld::PlaceInside(fd, cache, "smb.wav");
     ASSERT_EQ(::rename(cache.c_str(), (dir / "moved").c_str()), 0);
     ASSERT_EQ(::mkdir(cache.c_str(), 0700), 0);
     const std::string name = ".smb.wav." + std::to_string(EndedPid()) + ".Ab3xYz";
