@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The font faces the windows are drawn with, with Debian fallbacks.
+// The font faces the windows are drawn with: Windows' own, with Debian fallbacks.
 
 #include <QFont>
 #include <sys/types.h>
@@ -19,10 +19,11 @@ enum class Face {
 QFont MakeFont(Face face, double points, bool bold = false);
 
 // Reads the system's font configuration on a helper thread while the application connects
-// to the display. Reading it (some fifty XML files) is the largest single cost of building
-// the first window; done here it overlaps the display connection instead of following it.
-// Wait() before the first window is built, so the window does not read it a second time;
-// once it returns, the helper thread is gone.
+// to the display (fontconfig's, Fonts_linux.cpp). Reading it (some fifty XML files) is the
+// largest single cost of building the first window; done here it overlaps the display
+// connection instead of following it. Wait() before the first window is built, so the window
+// does not read it a second time; once it returns, the helper thread is gone. On Windows
+// (Fonts_windows.cpp) Qt asks the system for each font as it needs it: nothing to read ahead.
 class FontWarmUp {
 public:
     FontWarmUp();

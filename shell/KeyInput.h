@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Readies the keyboard input of a window before its first key.
+// Readies the keyboard input of a window before its first key: on X (KeyInput_linux.cpp);
+// on Windows (KeyInput_windows.cpp) there is nothing to ready.
 
 class QWidget;
 

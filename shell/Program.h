@@ -2,6 +2,8 @@
 #pragma once
 
 // The entry shared by both trainers: application, scratch file, main window, event loop.
+// Where the program's own file is and how a new instance starts are the platform's
+// (Program_posix.cpp, Program_windows.cpp).
 
 #include "Fonts.h"
 #include "KeyInput.h"
@@ -41,9 +43,10 @@ void KeepLaunchArguments(int argc, char** argv);
 // when none was kept.
 QByteArrayList LaunchArguments();
 
-// The running program's own file, as the file system names it (any bytes, not only
-// UTF-8): what a restart starts. Once that file has been replaced or removed (a package
-// upgraded in place), the path the program was started by, where a program lies there.
+// The running program's own file, as the file system names it (on POSIX any bytes, not only
+// UTF-8; on Windows in the ANSI code page main's arguments come in): what a restart starts.
+// Once that file has been replaced or removed (a package upgraded in place), the path the
+// program was started by, where a program lies there.
 QByteArray ProgramFile();
 
 // Starts program (a path, as the file system names it) with arguments as a process of its
@@ -52,7 +55,8 @@ QString StartDetached(const QByteArray& program, const QByteArrayList& arguments
 
 // Creates the main window, shows it, runs the event loop; returns 0 after a normal close,
 // 1 when the threads the window needs cannot be had (said in one line, see Threads.h).
-// SIGTERM, SIGINT and SIGHUP close the window the same way, and the process then ends by
+// SIGTERM, SIGINT and SIGHUP (Windows: the console's events and the session's end) close
+// the window the same way, and the process then ends by
 // that signal (see CloseOnSignals). beforeShow, when given, sees the built window just
 // before it is shown (the start-up bench watches for its first paint there).
 template <class MainForm>

@@ -4,7 +4,8 @@
 // The threads Qt needs for the window. Qt waits for each of them without a limit: a window
 // that cannot have one never shows, or freezes at its first paint. So they are made sure of
 // before the application exists and had before the trainers' own threads (player, writer),
-// which cope without theirs, can take their room under a per-user process limit.
+// which cope without theirs, can take their room under a per-user process limit (Linux:
+// Threads_posix.cpp; Windows has no such limit, Threads_windows.cpp).
 
 #include <sys/types.h>
 
