@@ -47,6 +47,10 @@ using TestCommon::Samples;
 using TestCommon::Shown;
 using TestCommon::Synthesised;
 
+inline void ClickRadio(QRadioButton* radio) {
+    QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, radio->rect().center());
+}
+
 // Colour codes for expectations: k black, r red, g green.
 inline QColor Colour(char code) {
     switch (code) {

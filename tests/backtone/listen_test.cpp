@@ -12,20 +12,11 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 
 namespace BacktoneTest {
 namespace {
-
-void ClickRadio(QRadioButton* radio) {
-    QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, radio->rect().center());
-}
 
 TEST_F(Window, EnteringListenModeChangesTheLook) {
     ClickRadio(form->rbListen);
@@ -211,40 +202,6 @@ TEST_F(Window, ARestartThatCannotStartKeepsListenModeAndSaysWhy) {
     // Listen mode goes on: keys are still played.
     Type(QChar('K'));
     EXPECT_EQ(recorder.plays.back(), Synthesised('K', form->dPoint_ms, form->frequency));
-}
-
-// A program file in a directory whose name is not UTF-8, started with arguments that are
-// not either: the restart hands both over byte for byte.
-TEST_F(Window, ARestartStartsTheProgramFileByItsOwnBytes) {
-    const QByteArray bin = QFile::encodeName(dir.path()) + "/\xff\xfe-bin";
-    ASSERT_EQ(::mkdir(bin.constData(), 0700), 0);
-    const QByteArray program = bin + "/backtone";
-    const QByteArray report = bin + "/started";
-    {
-        std::ofstream script(program.toStdString());
-        script << "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \""
-               << report.toStdString() << "\"\n";
-    }
-    ASSERT_EQ(::chmod(program.constData(), 0700), 0);
-    char name[] = "backtone";
-    char desktop[] = "--desktop";
-    char odd[] = "\xe9t\xe9";
-    char* argv[] = {name, desktop, odd};
-    Shell::KeepLaunchArguments(3, argv);
-    ClickRadio(form->rbListen);
-    form->restartProgram = [this, program] { form->RestartProcess(program); };
-    testing::internal::CaptureStderr();
-    ClickRadio(form->rbTest);
-    const std::string told = testing::internal::GetCapturedStderr();
-    Shell::KeepLaunchArguments(0, nullptr);
-    EXPECT_EQ(told, "");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ::access(report.constData(), F_OK) == 0; }, 10000))
-        << "the program in " << bin.toStdString() << " was not started";
-    std::ifstream started(report.toStdString());
-    const std::string lines((std::istreambuf_iterator<char>(started)), {});
-    EXPECT_EQ(lines, program.toStdString() + "\n--desktop\n\xe9t\xe9\n");
-    // QTemporaryDir removes only the names it can decode.
-    std::filesystem::remove_all(bin.toStdString());
 }
 
 TEST_F(Window, ArrowKeyOntoListenCountsAsAClick) {

@@ -8,18 +8,37 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
+// A fresh directory of this user's only (as mkdtemp makes it), removed with all it holds.
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "soundtest.XXXXXX");
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
+        namespace fs = std::filesystem;
+        static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        std::mt19937_64 rng{std::random_device{}()};
+        std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            std::string name = "soundtest.";
+            for (int i = 0; i < 6; ++i) {
+                name += kChars[pick(rng)];
+            }
+            const fs::path candidate = fs::temp_directory_path() / name;
+            std::error_code error;
+            if (fs::create_directory(candidate, error)) {
+                fs::permissions(candidate, fs::perms::owner_all);
+                path_ = candidate;
+            } else if (error) {
+                throw std::runtime_error("cannot make a test directory: " + error.message());
+            }
         }
-        path_ = pattern;
+        if (path_.empty()) {
+            throw std::runtime_error("cannot make a test directory: every name taken");
+        }
     }
     ~TempDir() {
         std::error_code ignored;
