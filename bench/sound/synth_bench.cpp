@@ -8,6 +8,8 @@
 #include "Sound.h"
 #include "Wave.h"
 
+#include "TestFiles.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -55,15 +57,11 @@ double FloorOnce(std::vector<std::int32_t>& buffer, std::int64_t& checksum) {
 } // namespace
 
 int main() {
-    std::string dir = (std::filesystem::temp_directory_path() / "synthbench.XXXXXX").string();
-    if (::mkdtemp(dir.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    WaveBld::SetScratchFile(dir + "/mem.wav");
+    const TempDir dir;
+    WaveBld::SetScratchFile(dir / "mem.wav");
 
     SynthOnce(); // warm-up; also checks the size of what is measured
-    const auto fileBytes = std::filesystem::file_size(dir + "/mem.wav");
+    const auto fileBytes = std::filesystem::file_size(dir / "mem.wav");
     if (fileBytes != 44 + 2 * kSamples) {
         std::fprintf(stderr, "unexpected file size %ju\n", static_cast<std::uintmax_t>(fileBytes));
         return 1;
@@ -76,7 +74,6 @@ int main() {
         synth.push_back(SynthOnce());
         floor.push_back(FloorOnce(buffer, checksum));
     }
-    std::filesystem::remove_all(dir);
 
     const double synthMs = Median(synth);
     const double floorMs = Median(floor);
