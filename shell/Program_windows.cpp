@@ -3,9 +3,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <cerrno>
+#include <cstring>
 
 namespace Shell {
 
@@ -23,8 +27,14 @@ QString StartDetached(const QByteArray& program, const QByteArrayList& arguments
     for (const QByteArray& argument : arguments) {
         decoded << QFile::decodeName(argument);
     }
+    const QString path = QFile::decodeName(program);
+    // A program that is not there is said in the words POSIX says it in, as the scratch
+    // file's messages say it on Windows too.
+    if (!QFileInfo::exists(path)) {
+        return QString::fromLocal8Bit(std::strerror(ENOENT));
+    }
     QProcess process;
-    process.setProgram(QFile::decodeName(program));
+    process.setProgram(path);
     process.setArguments(decoded);
     if (!process.startDetached()) {
         return process.errorString();

@@ -119,7 +119,10 @@ std::string Problem(const char* what, const std::string& dir, const std::string&
 } // namespace
 
 const char* ProgramName() {
-    static const std::string name = [] {
+    // Made once and kept to the end, with no destructor to register: a first call on the
+    // writer's thread while exit runs the registered ones (msvcrt holds its lock meanwhile)
+    // would wait for that lock for ever.
+    static const char* const name = [] {
         std::wstring file(MAX_PATH, L'\0');
         for (;;) {
             const DWORD n =
@@ -136,9 +139,9 @@ const char* ProgramName() {
             _stricmp(base.c_str() + base.size() - kExe.size(), kExe.data()) == 0) {
             base.resize(base.size() - kExe.size());
         }
-        return base;
+        return _strdup(base.c_str());
     }();
-    return name.c_str();
+    return name;
 }
 
 const char* PathSeparators() {
