@@ -4,7 +4,9 @@
 # player's own thread, libpulse's or the ALSA player's cannot start, it must go on silent or
 # through what is left, say what became of the sound in one line, and end normally. The
 # second play comes after the time the player gives libpulse's thread to start. Root ignores
-# the limit, so root runs it as nobody. Usage: thread_limit.sh E2E_PLAYER
+# the limit, so root runs it as a user id of its own that no other process has: the limit
+# counts every process of that user, and other tests run as nobody at the same time.
+# Usage: thread_limit.sh E2E_PLAYER
 set -u
 player=$1
 dir=$(mktemp -d)
@@ -12,7 +14,11 @@ chmod 777 "$dir"
 as=""
 if [ "$(id -u)" = 0 ]; then
     command -v setpriv >/dev/null || exit 77
-    as="setpriv --reuid=nobody --regid=nogroup --clear-groups"
+    while :; do
+        uid=$(shuf -i 2000000000-2100000000 -n 1)
+        ps -e -o uid= | grep -qx " *$uid" || break
+    done
+    as="setpriv --reuid=$uid --regid=$uid --clear-groups"
 fi
 failed=0
 for limit in 1 2 3 4; do
