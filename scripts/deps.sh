@@ -27,7 +27,7 @@ test_pkgs=(libgtest-dev xvfb xauth xdotool x11-utils libx11-dev
 orca_pkgs=(orca speech-dispatcher speech-dispatcher-espeak-ng openbox)
 fuzz_pkgs=("clang-$clang" "libclang-rt-$clang-dev")
 # The suite's sound checks against PipeWire: E2E_SOUND_SERVER=pipewire ./test.sh.
-pipewire_pkgs=(pipewire pipewire-pulse wireplumber dbus-daemon)
+pipewire_pkgs=(pipewire pipewire-pulse wireplumber dbus-daemon libpipewire-0.3-dev)
 format_pkgs=(clang-format git)
 image_pkgs=(librsvg2-bin imagemagick)
 # What .ci/debian-root needs on the host to make a fresh root of another release.

@@ -61,7 +61,7 @@ std::int64_t WriteMargin(std::uint64_t sinkLatency_us, std::uint64_t sinkBlock_u
     const std::uint64_t block_us = std::clamp(sinkBlock_us, kShortBlock_us, kLongestBlock_us);
     const std::uint64_t holds_us = sinkLatency_us > since_us ? sinkLatency_us - since_us : 0;
     const std::uint64_t margin_us =
-        since_us + kWriteMargin_us + (holds_us < kNextReadSoon_us ? block_us : 0);
+        since_us + (holds_us < kNextReadSoon_us ? block_us : kWriteMargin_us);
     return static_cast<std::int64_t>(margin_us) * kSampleRate / 1'000'000;
 }
 
@@ -115,8 +115,7 @@ ReadWatch Observe(ReadWatch watch, std::int64_t readIndex, bool holdsUnread,
 
 Turn Take(StreamState state, const std::optional<Asked>& wanted, const Told& told) {
     Turn turn;
-    state.sinkBlock_us =
-        std::max({state.sinkBlock_us, told.sinkLatency_us, told.configuredLatency_us});
+    state.sinkBlock_us = std::max(state.sinkBlock_us, told.sinkLatency_us);
     state.feed = Locate(std::move(state.feed), told.writeIndex);
     state.watch =
         Observe(state.watch, told.readIndex, HoldsUnread(state.feed, told.readIndex), told.now);

@@ -28,17 +28,21 @@ inline constexpr std::uint64_t kUsecPerMsec = 1000; // µs in a ms
 inline constexpr std::uint64_t kHeldAhead_us = 250 * kUsecPerMsec;
 inline constexpr std::int64_t kHeldAheadSamples = kHeldAhead_us * kSampleRate / 1'000'000;
 
-// How far ahead of the server's read index a write of its own place goes, at the least. A
-// sink with a long buffer reads it in long blocks and takes back what it has read but not
-// yet played, so a write just ahead of the read index is heard from there on.
+// How far ahead of the server's read index a write of its own place goes while the sink holds
+// enough not to read before the write arrives: the write's own way to the server.
 inline constexpr std::uint64_t kWriteMargin_us = 2 * kUsecPerMsec;
 // A sink that holds less than this reads its next block soon, maybe before a write sent now
 // arrives (a busy machine delays the write by several ms), and a sink that cannot take back
 // what it has read then plays the old sound over the place of the write.
 inline constexpr std::uint64_t kNextReadSoon_us = 20 * kUsecPerMsec;
-// A sink that never tells a longer latency (a PipeWire server tells none) still reads blocks
-// of a few ms at any moment.
-inline constexpr std::uint64_t kShortBlock_us = 8 * kUsecPerMsec;
+// A sink that tells a shorter latency, or none (PipeWire's pulse server tells none), still
+// reads blocks this long: PipeWire one graph period, 128 samples (2.9 ms) for the stream's
+// kPipeWireBuffer_us (pactl shows node.latency 236/44100, which PipeWire rounds down to a
+// power of two); PulseAudio's null sink under a 1 ms recorder about 1 ms. bench/latency: the
+// PipeWire cut p50 / p95 14.9 / 16.6 ms with 8 ms here and a write margin besides, 8.0 / 10.0
+// ms with one period alone (load 7.3), the cut clean in both; the cut floor's native PipeWire
+// stream 5.0 / 7.0 ms.
+inline constexpr std::uint64_t kShortBlock_us = (128 * 1'000'000 + kSampleRate - 1) / kSampleRate;
 // A block no longer than this is written past; a sink with a longer buffer is one that takes
 // back what it has read (hardware sinks do), and a cut is not put off by its whole buffer.
 inline constexpr std::uint64_t kLongestBlock_us = 100 * kUsecPerMsec;
@@ -124,11 +128,14 @@ Write NextWrite(const Feed& feed, std::int64_t readIndex, std::int64_t heldAhead
 Feed Wrote(Feed feed, const Write& write);
 
 // Where a write of its own place goes, in samples past the read index the server told:
-// beyond the block the sink may read before the write arrives. sinkLatency_us: what the sink
-// held then; sinkBlock_us: the longest latency the sink has told or is configured for, about
-// what it reads at once; since_us: how long ago the server told it, all of which the server
-// may have read meanwhile (an answer older than the start window serves nothing, so no more
-// than that counts).
+// beyond the block the sink may read before the write arrives. Past that block, the sink reads
+// the write's place no sooner than one block after its next read, time enough for a write on
+// this machine. sinkLatency_us: what the sink held then; sinkBlock_us: the longest latency the
+// sink has told, about what it reads at once (not the latency the stream is configured for: a
+// sink reads blocks of the shortest latency any of its streams and recorders asks for, and a
+// configured 50 ms put every cut 50 ms off); since_us: how long ago the server told it, all of
+// which the server may have read meanwhile (an answer older than the start window serves
+// nothing, so no more than that counts).
 std::int64_t WriteMargin(std::uint64_t sinkLatency_us, std::uint64_t sinkBlock_us,
                          std::uint64_t since_us);
 
@@ -178,7 +185,7 @@ struct StreamState {
     Feed feed;
     Question timing;
     ReadWatch watch;
-    std::uint64_t sinkBlock_us = 0; // the sink's longest latency: about what it reads at once
+    std::uint64_t sinkBlock_us = 0; // the longest latency the sink told: what it reads at once
 };
 
 // A sound (a stop: nullptr) waiting for the server to tell where it reads, and when it was
@@ -188,14 +195,13 @@ struct Asked {
     FeedClock::time_point at;
 };
 
-// One fresh answer of the server: where it reads and writes (samples), what its sink held and
-// is configured for, how long ago it was made (0 when unknown), whether the output is
+// One fresh answer of the server: where it reads and writes (samples), what its sink held, how
+// long ago it was made (0 when unknown), whether the output is
 // suspended, and when it came.
 struct Told {
     std::int64_t readIndex = 0;
     std::int64_t writeIndex = 0;
     std::uint64_t sinkLatency_us = 0;
-    std::uint64_t configuredLatency_us = 0;
     std::uint64_t since_us = 0;
     bool suspended = false;
     FeedClock::time_point now;

@@ -75,7 +75,6 @@ void StreamPlayer::OnTiming(pa_stream* stream, int success, void* self) {
     const Told told{t->read_index / kFrame,
                     t->write_index / kFrame,
                     t->sink_usec,
-                    t->configured_sink_usec,
                     player->SinceMade_us(*t),
                     pa_stream_is_suspended(stream) == 1,
                     Clock::now()};

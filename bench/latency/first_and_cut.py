@@ -2,6 +2,7 @@
 """Two figures of the play chain (e2e_player) for latency.py: the first sound after the
 process starts, and how soon a cut asked for while a dash sounds begins to fade."""
 
+import os
 import time
 
 from audio import tone_runs
@@ -59,11 +60,17 @@ def first_sound(s, player_class, player_exe, rounds):
               f"max={max(delays):.1f} ms  plays it took {plays}", flush=True)
 
 
-def cut_delay(s, player_class, player_exe, count):
+def _largest_step(samples):
+    return max((abs(b - a) for a, b in zip(samples, samples[1:])), default=0)
+
+
+def cut_delay(s, make_player, count, who="the play chain"):
     """count cuts, each a play asked for while a dash sounds: the time from the ask to the
-    end of the dash's tone (where the fade begins) at the recorder."""
-    group = player_class(s, player_exe, "cut_delay_player", "T", CUT_WPM)
-    delays = []
+    end of the dash's tone (where the fade begins) at the recorder, and the largest sample
+    step around the cut against the dash's own. make_player(name, text, wpm) starts a
+    process that speaks e2e_player's protocol."""
+    group = make_player("cut_" + who.replace(" ", "_"), "T", CUT_WPM)
+    delays, steps, own = [], [], []
     for _ in range(count):
         rec = s.recorder
         mark = rec.count()
@@ -73,11 +80,15 @@ def cut_delay(s, player_class, player_exe, count):
         wait_until(lambda: rec.count() > start + RATE // 10, 5, "the dash sounding")
         asked = group.play()
         wait_until(lambda: rec.count() > start + RATE, 5, "the end of the pair")
-        runs = tone_runs(rec.samples(start))
-        cut_at = start + runs[0][1]
-        arrived = wait_until(lambda: rec.time_of(cut_at), 5, "the recorder's chunk times")
+        samples = rec.samples(start)
+        cut_at = tone_runs(samples)[0][1]
+        arrived = wait_until(lambda: rec.time_of(start + cut_at), 5, "the recorder's chunk times")
         delays.append((arrived - asked) * 1000.0)
+        own.append(_largest_step(samples[RATE // 50:RATE // 10]))
+        steps.append(_largest_step(samples[cut_at - RATE // 50:cut_at + RATE // 100]))
         time.sleep(0.3)
     group.close()
-    print(f"cut delay n={len(delays)}  ask to fade start: p50={_percentile(delays, 50):.1f} ms  "
-          f"p95={_percentile(delays, 95):.1f} ms  max={max(delays):.1f} ms", flush=True)
+    print(f"cut delay {who}, n={len(delays)}  ask to fade start: p50={_percentile(delays, 50):.1f} ms  "
+          f"p95={_percentile(delays, 95):.1f} ms  max={max(delays):.1f} ms  load {os.getloadavg()[0]:.2f}; "
+          f"largest step at the cut {max(steps)} (the dash's own {max(own)})", flush=True)
+    return delays

@@ -21,7 +21,9 @@ sample step against the sine's own, the silence between the cut tone and the new
 Fast keys: runs of plays of one E faster than the sound, each cutting the last: the largest
 step against the sine's own, runs of zero samples inside tones, the tones heard.
 Cut delay: a play asked for while a dash sounds, 20 times: from the ask to the end of the
-dash's tone at the recorder, where its fade begins (bench/latency/first_and_cut.py).
+dash's tone at the recorder, where its fade begins (bench/latency/first_and_cut.py); then
+the same cuts made by the cut floor (bench/latency/cut_floor.cpp), a bare libpulse client
+and, on PipeWire, a native PipeWire stream: the least cut delay this machine allows.
 First sound: a fresh e2e_player whose first play is sent as it starts, 5 times: from the
 process start to the first sample of the first whole E, asked again every 300 ms until heard.
 After idle: one E played after the stream has been idle past the player's idle release
@@ -32,9 +34,11 @@ Wholeness: the group "00000" at 10 wpm (25 dashes, 13 s) played three times by
 e2e_player while four processes spin, then three times by paplay; the tones counted
 at the server (null sink monitor read by parec with a 100 ms buffer).
 
-Usage: latency.py [--smoke] BACKTONE_EXE E2E_PLAYER FLOOR_EXE [COUNT]
-  FLOOR_EXE "-": no floor client was built (no Xlib headers); its chain is left out.
+Usage: latency.py [--smoke | --cuts] BACKTONE_EXE E2E_PLAYER FLOOR_EXE CUT_FLOOR_EXE [COUNT]
+  FLOOR_EXE, CUT_FLOOR_EXE "-": that floor client was not built (no Xlib or PipeWire headers);
+  its chain is left out.
   --smoke: a few trials, no silences, one short group; keeps the bench working under ctest.
+  --cuts: the cut delays alone, the play chain's and the cut floor's.
 """
 
 import math
@@ -144,11 +148,11 @@ def series(session, fire, what, count, silence):
 class Player:
     """An e2e_player process: a scratch file written once, played on request."""
 
-    def __init__(self, session, exe, name, text=None, wpm=None):
+    def __init__(self, session, exe, name, text=None, wpm=None, mode=None):
         cwd = os.path.join(session.tmp, name)
         os.makedirs(cwd)
         self.path = os.path.join(cwd, "mem.wav")
-        argv = [os.path.abspath(exe), self.path]
+        argv = [os.path.abspath(exe), *([mode] if mode else []), self.path]
         if text:
             argv += [text, str(1200 / wpm)]
         self.proc = session.spawn(argv, name, env=session.base_env(), cwd=cwd,
@@ -340,13 +344,41 @@ def compare_with_floor(key, floor):
               f"{'met' if k95 <= QUIET_P95_TARGET_MS else 'NOT met'}", flush=True)
 
 
-def main(backtone, player_exe, floor_exe, count, smoke):
+def cut_delays(s, player_exe, cut_floor_exe, count):
+    """The play chain's cut delay, then the cut floor's in each of its modes that this server
+    runs, one after the other: a native PipeWire stream's short period would shorten the
+    graph's period for every stream while it runs."""
+    ours = cut_delay(s, lambda *a: Player(s, player_exe, *a), count)
+    if cut_floor_exe == "-":
+        return
+    modes = ["pulse"] + (["pipewire"] if SOUND_SERVER == "pipewire" else [])
+    floors = {mode: cut_delay(s, lambda *a, m=mode: Player(s, cut_floor_exe, *a, mode=m), count,
+                              f"the {mode} cut floor") for mode in modes}
+    best = min(floors, key=lambda m: percentile(floors[m], 95))
+    f50, f95 = percentile(floors[best], 50), percentile(floors[best], 95)
+    o50, o95 = percentile(ours, 50), percentile(ours, 95)
+    goal = CUT_GOAL_MS if f95 <= CUT_GOAL_MS else CUT_FLOOR_FACTOR * f95
+    print(f"cut against the {best} cut floor (load {os.getloadavg()[0]:.2f}): p50 {o50:.1f} vs {f50:.1f} ms, "
+          f"p95 {o95:.1f} vs {f95:.1f} ms (x{o95 / f95:.2f}); target p95 <= {goal:.1f} ms "
+          f"({CUT_GOAL_MS} ms, or x{CUT_FLOOR_FACTOR} the floor's where it cannot cut faster): "
+          f"{'met' if o95 <= goal else 'NOT met'}", flush=True)
+
+
+CUT_GOAL_MS = 10  # ms from the ask to the fade, p95
+CUT_FLOOR_FACTOR = 1.5  # the cut's p95 against the cut floor's, where the floor misses CUT_GOAL_MS
+
+
+def main(backtone, player_exe, floor_exe, cut_floor_exe, count, smoke, cuts_only):
     skip_unless_tools()
     print(f"sound server: {SOUND_SERVER} (E2E_SOUND_SERVER)", flush=True)
+    if cuts_only:
+        with Session("cut_delays", record_latency_ms=1, with_x=False) as s:
+            cut_delays(s, player_exe, cut_floor_exe, count)
+        return 0
     with Session("cuts", record_latency_ms=1, with_x=False) as s:
         cuts(s, player_exe, 2 if smoke else 10)
         fast_keys(s, player_exe, 1 if smoke else 3)
-        cut_delay(s, Player, player_exe, 3 if smoke else 20)
+        cut_delays(s, player_exe, cut_floor_exe, 3 if smoke else 20)
         first_sound(s, Player, player_exe, 2 if smoke else 5)
         if not smoke:
             after_idle(s, player_exe)
@@ -426,8 +458,8 @@ def main(backtone, player_exe, floor_exe, count, smoke):
 
 if __name__ == "__main__":
     args = sys.argv[1:]
-    smoke = "--smoke" in args
-    args = [a for a in args if a != "--smoke"]
-    if len(args) not in (3, 4):
+    smoke, cuts_only = "--smoke" in args, "--cuts" in args
+    args = [a for a in args if a not in ("--smoke", "--cuts")]
+    if len(args) not in (4, 5):
         sys.exit(__doc__)
-    sys.exit(main(args[0], args[1], args[2], 3 if smoke else (int(args[3]) if len(args) == 4 else 40), smoke))
+    sys.exit(main(*args[:4], 3 if smoke else (int(args[4]) if len(args) == 5 else 40), smoke, cuts_only))

@@ -121,8 +121,8 @@ struct Trainer {
             state.timing.inFlight = true;
             return;
         }
-        const WaveBld::Told told{server.read,      server.write, kSinkHolds_us, 0, 0,
-                                 server.suspended, now};
+        const WaveBld::Told told{server.read, server.write,     kSinkHolds_us,
+                                 0,           server.suspended, now};
         WaveBld::Turn turn = WaveBld::Take(std::move(state), wanted, told);
         state = std::move(turn.state);
         dropped += wanted && (turn.outcome == Outcome::Stands || turn.outcome == Outcome::Late ||

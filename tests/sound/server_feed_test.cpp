@@ -174,13 +174,13 @@ TEST_P(WriteMargin, LandsPastWhatTheSinkMayReadFirst) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriteMargin,
     ::testing::Values(MarginCase{"sink_holding_plenty", 50'000, 30'000, 0, 88},   // 2 ms
-                      MarginCase{"sink_about_to_read", 10'000, 30'000, 0, 1411},  // 32 ms
-                      MarginCase{"block_never_told", 0, 0, 0, 441},               // 10 ms
-                      MarginCase{"long_block_held_short", 0, 500'000, 0, 4498},   // 102 ms
-                      MarginCase{"answer_of_a_while_ago", 50'000, 30'000, 40'000, // 72 ms
-                                 3175},
+                      MarginCase{"sink_about_to_read", 10'000, 30'000, 0, 1323},  // 30 ms
+                      MarginCase{"block_never_told", 0, 0, 0, 128},               // a period
+                      MarginCase{"long_block_held_short", 0, 500'000, 0, 4410},   // 100 ms
+                      MarginCase{"answer_of_a_while_ago", 50'000, 30'000, 40'000, // 70 ms
+                                 3087},
                       MarginCase{"answer_older_than_the_start_window", 50'000, 30'000, 400'000,
-                                 8026}), // 182 ms
+                                 7938}), // 180 ms
     TestCommon::ByName());
 
 struct StartCase {
