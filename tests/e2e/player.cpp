@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bare play chain of the sound library, driven from standard input.
 //
-// Usage: e2e_player SCRATCH_FILE [TEXT DOT_MS]
+// Usage: e2e_player SCRATCH_FILE [TEXT DOT_MS] [--every MS COUNT]
 // Synthesises TEXT in the group form (Holdtone's) with dots of DOT_MS milliseconds at
 // 700 Hz into SCRATCH_FILE, or, without TEXT, one E of the single-character form at 15 wpm
-// (Backtone's). Connects the player as the programs do at start-up. Then, per line:
+// (Backtone's). Connects the player as the programs do at start-up. With --every, plays the
+// sound COUNT times, MS milliseconds apart, the first as soon as it is made, timed from the
+// start of the process, as a learner's keys come right after a trainer opens. Then, per line:
 //   play  plays the sound and answers "STAMP_NS TOOK_NS": the CLOCK_MONOTONIC time taken
 //         right before the play call and the time the call took, in nanoseconds
 //   stop  silences it, answering the same way
@@ -16,8 +18,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -37,8 +41,16 @@ template <class Call> void Timed(Call call) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
+    int every_ms = 0;
+    int count = 0;
+    if (argc >= 4 && std::strcmp(argv[argc - 3], "--every") == 0) {
+        every_ms = std::atoi(argv[argc - 2]);
+        count = std::atoi(argv[argc - 1]);
+        argc -= 3;
+    }
     if (argc != 2 && argc != 4) {
-        std::cerr << "usage: e2e_player SCRATCH_FILE [TEXT DOT_MS]\n";
+        std::cerr << "usage: e2e_player SCRATCH_FILE [TEXT DOT_MS] [--every MS COUNT]\n";
         return 64;
     }
     WaveBld::SetScratchFile(argv[1]);
@@ -50,6 +62,10 @@ int main(int argc, char** argv) {
                                            std::atof(argv[3]), kPitch);
     } else {
         sound = SoundBld::Sound().SoundGen('E', kSingleDot_ms, kPitch);
+    }
+    for (int k = 0; k < count; ++k) {
+        std::this_thread::sleep_until(started + std::chrono::milliseconds(k * every_ms));
+        WaveBld::Wave().PlayWave(sound);
     }
     WaveBld::Wave().SaveWave(sound);
     WaveBld::FinishSaving();
