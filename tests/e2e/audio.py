@@ -4,6 +4,8 @@
 import re
 import sys
 import subprocess
+import wave
+from array import array
 
 from e2elib import RATE, Failure, file_signature, step, wait_until
 
@@ -169,3 +171,31 @@ def tone_runs(samples):
 def busy_processes(session, count=4):
     """count processes that spin on the CPU until the session ends."""
     return [session.spawn([sys.executable, "-c", "while True: pass"], f"busy{i}") for i in range(count)]
+
+
+def wav_samples(path):
+    """The samples of a mono 16-bit WAV file."""
+    with wave.open(path, "rb") as w:
+        samples = array("h", w.readframes(w.getnframes()))
+    if sys.byteorder != "little":
+        samples.byteswap()
+    return samples
+
+
+def _exact_places(haystack, needle):
+    raw, want = haystack.tobytes(), needle.tobytes()
+    at = raw.find(want)
+    while at >= 0:
+        if at % 2 == 0:
+            yield at // 2
+        at = raw.find(want, at + 1)
+
+
+def count_exact(haystack, needle):
+    """Places where needle occurs in haystack sample for sample."""
+    return sum(1 for _ in _exact_places(haystack, needle))
+
+
+def find_exact(haystack, needle):
+    """The first place where needle occurs in haystack sample for sample, or None."""
+    return next(_exact_places(haystack, needle), None)

@@ -20,13 +20,11 @@ Usage: first_second_e2e.py E2E_PLAYER
 import os
 import subprocess
 import sys
-import wave
-from array import array
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from audio import ms, tone_runs  # noqa: E402
+from audio import count_exact, ms, tone_runs, wav_samples  # noqa: E402
 from e2elib import RATE, SOUND_SERVER, Failure, Session, skip_unless_tools, step, wait_until  # noqa: E402
 
 DOT_MS = 40  # ms: the E's tone and the silence it must keep before the next, 80 ms in all
@@ -38,27 +36,6 @@ HEAD_SAMPLES = RATE // 500  # the first 2 ms of a tone, compared sample for samp
 SHORTFALL = RATE // 1000
 
 
-def file_samples(path):
-    with wave.open(path, "rb") as w:
-        samples = array("h", w.readframes(w.getnframes()))
-    if sys.byteorder != "little":
-        samples.byteswap()
-    return samples
-
-
-def count_exact(haystack, needle):
-    """Places where needle occurs in haystack sample for sample."""
-    found, at = 0, 0
-    raw, want = haystack.tobytes(), needle.tobytes()
-    while True:
-        at = raw.find(want, at)
-        if at < 0:
-            return found
-        if at % 2 == 0:
-            found += 1
-        at += 1
-
-
 def one_round(s, player, n):
     cwd = os.path.join(s.tmp, f"player{n}")
     os.makedirs(cwd)
@@ -68,7 +45,7 @@ def one_round(s, player, n):
                    f"e2e_player{n}", env=s.base_env(), cwd=cwd, stdin=subprocess.PIPE,
                    stdout=subprocess.DEVNULL)
     wait_until(lambda: os.path.exists(path), 10, "the E in the scratch file")
-    own = file_samples(path)
+    own = wav_samples(path)
     first, last = tone_runs(own)[0]
     tone = own[first:last]
     end = mark + (PLAYS * APART_MS + 500) * RATE // 1000
