@@ -30,7 +30,7 @@ from e2elib import RATE, SOUND_SERVER, Failure, Session, skip_unless_tools, step
 DOT_MS = 40  # ms: the E's tone and the silence it must keep before the next, 80 ms in all
 APART_MS = 100  # ms between plays, from the process start on
 PLAYS = 15  # 1.5 s of plays
-ROUNDS = 3  # fresh processes
+ROUNDS = 3  # fresh processes; each one's trace of the player's decisions is in its log
 HEAD_SAMPLES = RATE // 500  # the first 2 ms of a tone, compared sample for sample on PipeWire
 # Samples a busy host may drop from a tone on PipeWire: 1 ms (21 seen at load 8).
 SHORTFALL = RATE // 1000
@@ -42,7 +42,8 @@ def one_round(s, player, n):
     path = os.path.join(cwd, "mem.wav")
     mark = s.recorder.count()
     proc = s.spawn([player, path, "E", str(DOT_MS), "--every", str(APART_MS), str(PLAYS)],
-                   f"e2e_player{n}", env=s.base_env(), cwd=cwd, stdin=subprocess.PIPE,
+                   f"e2e_player{n}", env={**s.base_env(), "HOLDTONE_SOUND_TRACE": "1"}, cwd=cwd,
+                   stdin=subprocess.PIPE,
                    stdout=subprocess.DEVNULL)
     wait_until(lambda: os.path.exists(path), 10, "the E in the scratch file")
     own = wav_samples(path)
