@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages a step needs, only those missing.
-# Usage: scripts/deps.sh build|test|fuzz|format|images|pipewire|root ...
+# Usage: scripts/deps.sh build|test|fuzz|format|images|pipewire|root|windows ...
 #        scripts/deps.sh clang-version   prints the clang version the fuzz step installs
 # Debian 12 (bookworm) and 13 (trixie) are known; the names differ only in clang's version.
 set -euo pipefail
@@ -32,6 +32,14 @@ format_pkgs=(clang-format git)
 image_pkgs=(librsvg2-bin imagemagick)
 # What .ci/debian-root needs on the host to make a fresh root of another release.
 root_pkgs=(debootstrap debian-archive-keyring)
+# The Windows x64 build and its tests (docs/windows.md): MinGW-w64's posix-threads compiler,
+# the host Qt's tools and Ninja for the Qt cross-build (scripts/windows-qt.sh), dpkg-dev for
+# apt-get source, GoogleTest's sources (scripts/windows-gtest.sh), Wine to run the tests and
+# the installer (wine64 is the loader, wine the command), an X server for Qt's windows
+# platform, NSIS, zip and xz for the packages (scripts/windows-package.sh).
+windows_pkgs=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+              qt6-base-dev qt6-base-dev-tools dpkg-dev debian-archive-keyring libgtest-dev
+              wine wine64 xvfb xauth nsis zip unzip xz-utils file)
 
 want=()
 for step in "$@"; do
@@ -43,6 +51,7 @@ for step in "$@"; do
     images) want+=("${image_pkgs[@]}") ;;
     pipewire) want+=("${pipewire_pkgs[@]}") ;;
     root) want+=("${root_pkgs[@]}") ;;
+    windows) want+=("${windows_pkgs[@]}") ;;
     *) echo "deps.sh: unknown step '$step'" >&2; exit 2 ;;
     esac
 done
