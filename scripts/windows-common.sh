@@ -1,0 +1,67 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Sourced by the scripts that make the Windows build's parts (scripts/windows-*.sh).
+
+# MinGW-w64's posix variant: std::thread and std::mutex need winpthreads, which only it has.
+mingw_triplet=x86_64-w64-mingw32
+mingw_cc=$mingw_triplet-gcc-posix
+mingw_cxx=$mingw_triplet-g++-posix
+
+# The version of a Debian package installed here, e.g. 6.4.2+dfsg-10; empty when it is not.
+installed_version() {
+    dpkg-query -W -f='${Version}' "$1" 2>/dev/null || true
+}
+
+# The cross compiler's Debian version, part of every cache key: a new compiler rebuilds.
+mingw_version() {
+    installed_version "g++-mingw-w64-x86-64-posix"
+}
+
+# The directory that holds finished builds, reused between runs and shared by the workers of
+# this machine; the user's own cache where /var/cache cannot be written.
+cache_root() {
+    local dir=${HOLDTONE_CI_CACHE:-/var/cache/holdtone-ci}
+    if mkdir -p "$dir" 2>/dev/null && [ -w "$dir" ]; then
+        echo "$dir"
+    else
+        dir=${XDG_CACHE_HOME:-$HOME/.cache}/holdtone-ci
+        mkdir -p "$dir"
+        echo "$dir"
+    fi
+}
+
+# The machine's own Debian mirror: the first deb.debian.org-style "debian" archive apt uses.
+debian_mirror() {
+    local uri
+    uri=$(sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\/debian\/\?\)[[:space:]]*$/\1/p' \
+        /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n1)
+    [ -n "$uri" ] || uri=$(sed -n 's/^deb[[:space:]]\+\(http[^[:space:]]*\/debian\/\?\)[[:space:]].*/\1/p' \
+        /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | head -n1)
+    echo "${uri:-http://deb.debian.org/debian}"
+}
+
+# fetch_debian_source PACKAGE VERSION DIR: unpacks that exact Debian source package, with
+# Debian's patches applied, into DIR/PACKAGE-*. apt runs with a sources list, package lists
+# and caches of its own under DIR, so the machine's apt configuration and state stay as they are.
+fetch_debian_source() {
+    local package=$1 version=$2 dir=$3 codename apt
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    apt=$dir/apt
+    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $(debian_mirror) $codename $codename-updates main" \
+        >"$apt/sources.list"
+    # apt downloads as the unprivileged _apt user when run as root: it must reach the directory.
+    if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then
+        chown -R _apt "$apt/lists" "$apt/cache"
+        chown _apt "$dir"
+    fi
+    local opts=(-o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
+                -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache")
+    apt-get "${opts[@]}" update -qq
+    (cd "$dir" && apt-get "${opts[@]}" source -qq "$package=$version")
+}
+
+# elapsed START: "N min N s" since the epoch second START.
+elapsed() {
+    local s=$(($(date +%s) - $1))
+    echo "$((s / 60)) min $((s % 60)) s"
+}

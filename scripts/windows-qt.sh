@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Cross-builds Qt for Windows x64 with Debian's MinGW-w64: the qtbase of the Qt version this
+# machine has (the host's moc, uic and rcc serve both builds, so the versions must match), from
+# Debian's source package with Debian's patches. Only what the trainers and their tests use
+# is built: Core, Gui, Widgets, Test, the windows, offscreen and minimal platforms, the
+# windowsvista style and the gif, ico and jpeg image formats.
+# The result is kept in the cache directory (scripts/windows-common.sh) under a key made of
+# the Qt version, the compiler's version and the configure options, and reused from there.
+# Prints the installed prefix as its last line. JOBS sets the build's parallelism.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/windows-common.sh"
+start=$(date +%s)
+
+qt_version=$(installed_version qt6-base-dev)
+[ -n "$qt_version" ] || { echo "windows-qt: qt6-base-dev is not installed (scripts/deps.sh build)" >&2; exit 1; }
+compiler=$(mingw_version)
+[ -n "$compiler" ] || { echo "windows-qt: MinGW-w64 is not installed (scripts/deps.sh windows)" >&2; exit 1; }
+
+# Flags the spike found necessary besides the module choice:
+# - tabletevent: Debian's tarball drops the Wintab header it needs;
+# - direct2d and directwrite3 together: qwindows.dll does not link with one without the other;
+# - androiddeployqt: Debian's cross patch builds it whenever cross-compiling.
+# --no-insert-timestamp leaves the PE header's link time out, so a rebuild is byte for byte
+# the same.
+# Debian keeps the host Qt's CMake packages under the multiarch directory, not QT_HOST_PATH/lib.
+host_cmake=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake
+configure_flags=(
+    -xplatform win32-g++ -qt-host-path /usr -release -shared
+    -nomake examples -nomake tests
+    -no-opengl -no-dbus -no-icu -no-pkg-config -no-zstd
+    -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-doubleconversion
+    -no-feature-sql -no-feature-network -no-feature-xml -no-feature-concurrent
+    -no-feature-printsupport -no-feature-vulkan -no-feature-androiddeployqt
+    -no-feature-tabletevent -no-feature-direct2d -no-feature-directwrite3
+    --
+    -DQT_HOST_PATH_CMAKE_DIR="$host_cmake"
+    -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=AMD64
+    -DCMAKE_C_COMPILER="$mingw_cc" -DCMAKE_CXX_COMPILER="$mingw_cxx"
+    -DCMAKE_RC_COMPILER="$mingw_triplet-windres"
+    -DCMAKE_FIND_ROOT_PATH="/usr/$mingw_triplet"
+    -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=NEVER -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY
+    -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY
+    "-DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp"
+    "-DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp"
+    "-DCMAKE_MODULE_LINKER_FLAGS=-Wl,--no-insert-timestamp"
+)
+flags_hash=$(printf '%s\n' "${configure_flags[@]}" | sha256sum | cut -c1-12)
+key="qt-${qt_version}_mingw-${compiler}_${flags_hash}"
+cache=$(cache_root)/qt-windows
+prefix=$cache/$key
+
+# A prefix exists only once the whole build was installed (it is renamed into place last).
+if [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+    echo "windows-qt: reusing $prefix ($(elapsed "$start"))" >&2
+    echo "$prefix"
+    exit 0
+fi
+
+mkdir -p "$cache"
+work=$(mktemp -d "$cache/build-XXXXXX")
+trap 'rm -rf --one-file-system "$work"' EXIT
+echo "windows-qt: building $key in $work" >&2
+fetch_debian_source qt6-base "$qt_version" "$work" >"$work/fetch.log" 2>&1 || {
+    tail -n 20 "$work/fetch.log" >&2
+    exit 1
+}
+src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
+
+# Configured for the prefix it ends up in, installed under this run's directory (DESTDIR) and
+# renamed into place once whole: an interrupted build is never taken for a finished one, and
+# two builds at once do not mix their files.
+mkdir -p "$work/build"
+(
+    cd "$work/build"
+    # No pkg-config of the host: its .pc files describe Linux libraries.
+    export PKG_CONFIG_LIBDIR="" PKG_CONFIG_PATH=""
+    "$src/configure" -prefix "$prefix" "${configure_flags[@]}" >"$work/configure.log" 2>&1 || {
+        tail -n 40 "$work/configure.log" >&2
+        exit 1
+    }
+    cmake --build . --parallel "${JOBS:-$(nproc)}" >"$work/build.log" 2>&1 || {
+        grep -m 20 -B 2 -A 8 -E 'error|Error' "$work/build.log" >&2 || tail -n 40 "$work/build.log" >&2
+        exit 1
+    }
+    DESTDIR="$work/stage" cmake --install . >"$work/install.log" 2>&1 || { tail -n 20 "$work/install.log" >&2; exit 1; }
+)
+mv -T "$work/stage$prefix" "$prefix" 2>/dev/null || {
+    # Another run finished the same key first: its tree is as good as this one.
+    [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ] || exit 1
+}
+echo "windows-qt: built $key in $(elapsed "$start"), $(du -sh "$prefix" | cut -f1) installed" >&2
+echo "$prefix"
