@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs a Windows program under Wine, finding its DLLs in the given directories: the Windows
+# build's test runner (CMAKE_CROSSCOMPILING_EMULATOR in cmake/windows-x64.cmake).
+# Usage: scripts/wine-run.sh DLL-DIR[:DLL-DIR...] PROGRAM.exe [ARGUMENT...]
+# WINEPREFIX defaults to a prefix of the Windows build's own, so the user's ~/.wine is not
+# touched; it is made on first use.
+set -euo pipefail
+dll_dirs=${1:?usage: wine-run.sh DLL-DIR[:DLL-DIR...] PROGRAM.exe [ARGUMENT...]}
+shift
+export WINEPREFIX=${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/holdtone-ci/wine}
+# Wine's own chatter would mix with the program's output; WINEDEBUG=err+all brings it back.
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko download prompt when the prefix is made: nothing here uses .NET or HTML.
+# No debugger on a crash either: it waits minutes for someone; the test fails at once instead.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,winedbg.exe=}
+# Wine hides the host's QT_* variables from Windows programs (they are meant for the Linux
+# Qt) and hands WINEQT_* over as QT_*: a test's QT_QPA_PLATFORM reaches the Windows Qt so.
+while IFS= read -r name; do
+    export "WINE$name=${!name}"
+done < <(compgen -e | grep '^QT_' || true)
+# Wine looks for DLLs on WINEPATH, separated by ';', after the program's own directory.
+WINEPATH=${dll_dirs//:/;}${WINEPATH:+;$WINEPATH}
+export WINEPATH
+# Tests start in parallel: the first to come makes the prefix, the others wait for it.
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    flock "$WINEPREFIX.lock" sh -c '[ -f "$WINEPREFIX/system.reg" ] || { wine wineboot --init && wineserver --wait; }'
+fi
+exec wine "$@"
