@@ -1,10 +1,27 @@
+# shellcheck shell=bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Sourced by the scripts that make the Windows build's parts (scripts/windows-*.sh).
+# Sourced by the scripts that cross-build the Windows build's libraries (scripts/windows-*.sh).
 
 # MinGW-w64's posix variant: std::thread and std::mutex need winpthreads, which only it has.
 mingw_triplet=x86_64-w64-mingw32
-mingw_cc=$mingw_triplet-gcc-posix
-mingw_cxx=$mingw_triplet-g++-posix
+# What CMake needs to cross-compile a library for Windows x64, as cmake/windows-x64.cmake
+# says it for the project. Given as options rather than that file so that an installed
+# library's CMake files refer to no file of this tree, and so that the options, which are part
+# of the cache key, say everything the build depends on.
+# --no-insert-timestamp leaves the PE header's link time out, so a rebuild is byte for byte
+# the same.
+# shellcheck disable=SC2034 # used by the scripts that source this file
+mingw_cmake_args=(
+    -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=AMD64
+    -DCMAKE_C_COMPILER="$mingw_triplet-gcc-posix" -DCMAKE_CXX_COMPILER="$mingw_triplet-g++-posix"
+    -DCMAKE_RC_COMPILER="$mingw_triplet-windres"
+    -DCMAKE_FIND_ROOT_PATH="/usr/$mingw_triplet"
+    -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=NEVER -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY
+    -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY
+    "-DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp"
+    "-DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp"
+    "-DCMAKE_MODULE_LINKER_FLAGS=-Wl,--no-insert-timestamp"
+)
 
 # The version of a Debian package installed here, e.g. 6.4.2+dfsg-10; empty when it is not.
 installed_version() {

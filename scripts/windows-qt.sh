@@ -10,6 +10,7 @@
 # Prints the installed prefix as its last line. JOBS sets the build's parallelism.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/windows-common.sh
 . "$here/windows-common.sh"
 start=$(date +%s)
 
@@ -22,8 +23,6 @@ compiler=$(mingw_version)
 # - tabletevent: Debian's tarball drops the Wintab header it needs;
 # - direct2d and directwrite3 together: qwindows.dll does not link with one without the other;
 # - androiddeployqt: Debian's cross patch builds it whenever cross-compiling.
-# --no-insert-timestamp leaves the PE header's link time out, so a rebuild is byte for byte
-# the same.
 # Debian keeps the host Qt's CMake packages under the multiarch directory, not QT_HOST_PATH/lib.
 host_cmake=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake
 configure_flags=(
@@ -36,15 +35,7 @@ configure_flags=(
     -no-feature-tabletevent -no-feature-direct2d -no-feature-directwrite3
     --
     -DQT_HOST_PATH_CMAKE_DIR="$host_cmake"
-    -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=AMD64
-    -DCMAKE_C_COMPILER="$mingw_cc" -DCMAKE_CXX_COMPILER="$mingw_cxx"
-    -DCMAKE_RC_COMPILER="$mingw_triplet-windres"
-    -DCMAKE_FIND_ROOT_PATH="/usr/$mingw_triplet"
-    -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=NEVER -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY
-    -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY
-    "-DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp"
-    "-DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp"
-    "-DCMAKE_MODULE_LINKER_FLAGS=-Wl,--no-insert-timestamp"
+    "${mingw_cmake_args[@]}"
 )
 flags_hash=$(printf '%s\n' "${configure_flags[@]}" | sha256sum | cut -c1-12)
 key="qt-${qt_version}_mingw-${compiler}_${flags_hash}"
