@@ -25,6 +25,14 @@ export WINEPATH
 # Tests start in parallel: the first to come makes the prefix, the others wait for it.
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$(dirname "$WINEPREFIX")"
+    # shellcheck disable=SC2016 # expanded by the inner shell, from the exported WINEPREFIX
     flock "$WINEPREFIX.lock" sh -c '[ -f "$WINEPREFIX/system.reg" ] || { wine wineboot --init && wineserver --wait; }'
 fi
+# Wine's server and its services (winedevice.exe ...), when a program starts them, keep that
+# program's output open until they exit, 3 s after the last program, and ctest waits for that
+# after every test. They are started here with no output of the caller's: the server detached,
+# staying 10 s after the last program so that a run of tests shares it, and the services by
+# wineboot. When they already run, both end at once (0.2 s).
+setsid -f wineserver -p10 </dev/null >/dev/null 2>&1
+wine wineboot </dev/null >/dev/null 2>&1
 exec wine "$@"
