@@ -13,7 +13,8 @@ export WINEPREFIX=${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/holdtone-ci/wine
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko download prompt when the prefix is made: nothing here uses .NET or HTML.
 # No debugger on a crash either: it waits minutes for someone; the test fails at once instead.
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,winedbg.exe=}
+# No Linux desktop entries in the host user's home for shortcuts a program makes.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,winedbg.exe,winemenubuilder.exe=}
 # Wine hides the host's QT_* variables from Windows programs (they are meant for the Linux
 # Qt) and hands WINEQT_* over as QT_*: a test's QT_QPA_PLATFORM reaches the Windows Qt so.
 while IFS= read -r name; do
