@@ -1,5 +1,5 @@
-# shellcheck shell=bash
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Sourced by the scripts that cross-build the Windows build's libraries (scripts/windows-*.sh).
 
 # MinGW-w64's posix variant: std::thread and std::mutex need winpthreads, which only it has.
