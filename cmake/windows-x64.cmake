@@ -46,8 +46,10 @@ execute_process(COMMAND dpkg-architecture -qDEB_HOST_MULTIARCH
                 OUTPUT_VARIABLE HOST_MULTIARCH OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${HOST_MULTIARCH}/cmake)
 
-# The host's pkg-config would describe Linux libraries (libpulse and the like): none is found.
-set(ENV{PKG_CONFIG_LIBDIR} "")
+# pkg-config looks only where Debian's MinGW-w64 packages put their .pc files: the host's
+# describe Linux libraries (libpulse and the like). An empty value would unset the variable and
+# bring the host's back.
+set(ENV{PKG_CONFIG_LIBDIR} /usr/${MINGW_TRIPLET}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 
 # The PE header's link time left out, so the same sources link to the same bytes.
