@@ -6,10 +6,10 @@
 mingw_triplet=x86_64-w64-mingw32
 # What CMake needs to cross-compile a library for Windows x64, as cmake/windows-x64.cmake
 # says it for the project. Given as options rather than that file so that an installed
-# library's CMake files refer to no file of this tree, and so that the options, which are part
-# of the cache key, say everything the build depends on.
-# --no-insert-timestamp leaves the PE header's link time out, so a rebuild is byte for byte
-# the same.
+# library's CMake files refer to no file of this tree, and so that the options, which go into
+# the cache key, say everything the build depends on.
+# --no-insert-timestamp leaves the PE header's link time out, so the same objects link to
+# the same bytes.
 # shellcheck disable=SC2034 # used by the scripts that source this file
 mingw_cmake_args=(
     -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=AMD64
@@ -28,7 +28,7 @@ installed_version() {
     dpkg-query -W -f='${Version}' "$1" 2>/dev/null || true
 }
 
-# The cross compiler's Debian version, part of every cache key: a new compiler rebuilds.
+# The cross compiler's Debian version, in every cache key: a new compiler rebuilds.
 mingw_version() {
     installed_version "g++-mingw-w64-x86-64-posix"
 }

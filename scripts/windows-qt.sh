@@ -68,7 +68,7 @@ mkdir -p "$work/build"
     # No pkg-config of the host: its .pc files describe Linux libraries.
     export PKG_CONFIG_LIBDIR="" PKG_CONFIG_PATH=""
     # The source's path, a directory of this run, is written into the DLLs by __FILE__: mapped
-    # to one name, so two builds of a key give the same bytes. Not part of the key for that.
+    # to one name, so two builds of a key give the same bytes. It stays out of the key for that.
     "$src/configure" -prefix "$prefix" "${configure_flags[@]}" \
         "-DCMAKE_C_FLAGS=-ffile-prefix-map=$src=qtbase" "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$src=qtbase" \
         >"$work/configure.log" 2>&1 || {
