@@ -36,10 +36,12 @@ root_pkgs=(debootstrap debian-archive-keyring)
 # the host Qt's tools and Ninja for the Qt cross-build (scripts/windows-qt.sh), dpkg-dev for
 # apt-get source, GoogleTest's sources (scripts/windows-gtest.sh), Wine to run the tests and
 # the installer (wine64 is the loader, wine the command), an X server for Qt's windows
-# platform, NSIS, zip and xz for the packages (scripts/windows-package.sh).
+# platform, NSIS, zip and xz for the packages (scripts/windows-package.sh), and the fonts
+# scripts/wine-run.sh puts in its Wine prefix.
 windows_pkgs=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
               qt6-base-dev qt6-base-dev-tools dpkg-dev debian-archive-keyring libgtest-dev
-              wine wine64 xvfb xauth nsis zip unzip xz-utils file)
+              wine wine64 xvfb xauth nsis zip unzip xz-utils file
+              fonts-dejavu-core fonts-liberation2 fonts-inconsolata)
 
 want=()
 for step in "$@"; do

@@ -23,11 +23,25 @@ done < <(compgen -e | grep '^QT_' || true)
 # Wine looks for DLLs on WINEPATH, separated by ';', after the program's own directory.
 WINEPATH=${dll_dirs//:/;}${WINEPATH:+;$WINEPATH}
 export WINEPATH
-# Tests start in parallel: the first to come makes the prefix, the others wait for it.
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+# The prefix is ready once it is made and its Fonts folder holds the faces the windows fall
+# back to on Debian (Windows' own are not there; the window tests measure text in them).
+# Tests start in parallel: the first to come makes it, the others wait for it.
+ready=$WINEPREFIX/holdtone-ready
+make_prefix() {
+    wine wineboot --init
+    wineserver --wait
+    local fonts=$WINEPREFIX/drive_c/windows/Fonts
+    mkdir -p "$fonts"
+    dpkg -L fonts-dejavu-core fonts-liberation2 fonts-inconsolata | grep -E '\.(ttf|otf)$' |
+        xargs -r cp -t "$fonts"
+    touch "$ready"
+}
+if [ ! -f "$ready" ]; then
     mkdir -p "$(dirname "$WINEPREFIX")"
-    # shellcheck disable=SC2016 # expanded by the inner shell, from the exported WINEPREFIX
-    flock "$WINEPREFIX.lock" sh -c '[ -f "$WINEPREFIX/system.reg" ] || { wine wineboot --init && wineserver --wait; }'
+    exec 9>"$WINEPREFIX.lock"
+    flock 9
+    [ -f "$ready" ] || make_prefix >/dev/null 2>&1
+    exec 9>&-
 fi
 # Wine's server and its services (winedevice.exe ...), when a program starts them, keep that
 # program's output open until they exit, 3 s after the last program, and ctest waits for that
