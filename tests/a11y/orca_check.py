@@ -48,7 +48,8 @@ PRESS_DONE = re.compile(
 
 class Orca:
     def __init__(self, session):
-        self.log = os.path.join(session.tmp, "orca-debug.txt")
+        # Named .log, so a failing run prints its end with the session's other logs.
+        self.log = os.path.join(session.tmp, "orca-debug.log")
         env = session.base_env()
         # speech-dispatcher runs before Orca, as a desktop's socket activation has it: Orca
         # 48 starting it itself now and then waited for it for good, saying nothing.

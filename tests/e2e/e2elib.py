@@ -389,6 +389,9 @@ class Session:
 
     # -- teardown ------------------------------------------------------------
     def close(self, failed=False):
+        # What had already ended before the session ends the rest, and how: a helper that
+        # was killed leaves no other trace when its log is empty.
+        ended = [(proc, proc.returncode) for proc in self.procs if proc.poll() is not None]
         for app in self.apps:
             app.stop()
         leftovers = _descendants(os.getpid())
@@ -399,10 +402,13 @@ class Session:
                 _end(pid, lambda p=pid: not pid_alive(p), timeout=APP_END_TIMEOUT)
         _reap()
         if failed and self.keep_logs_on_failure:
-            self.dump_logs()
+            self.dump_logs(ended)
         shutil.rmtree(self.tmp, ignore_errors=True)
 
-    def dump_logs(self):
+    def dump_logs(self, ended=()):
+        for proc, code in ended:
+            how = f"signal {signal.Signals(-code).name}" if code < 0 else f"exit code {code}"
+            print(f"---- {os.path.basename(proc.log_path)}: pid {proc.pid} ended before the session closed, {how} ----")
         for root, _, files in os.walk(self.tmp):
             for name in sorted(files):
                 if name.endswith(".log"):
