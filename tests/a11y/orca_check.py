@@ -22,23 +22,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from a11y_check import sound, verdict, wrong_for  # noqa: E402
-from a11ylib import A11ySession, Accessible, run_checks, spoken_role, step, wait_until  # noqa: E402
+from a11ylib import A11ySession, Accessible, Failure, run_checks, spoken_role, step, wait_until  # noqa: E402
 from e2elib import App, keysym  # noqa: E402
 
-ORCA = "/usr/bin/orca"
-# Orca writes its debug log through a buffered file; the check reads it as it grows,
-# so the log is opened line-buffered.
-LINE_BUFFERED_ORCA = (
-    "import builtins, runpy, sys\n"
-    "log = sys.argv[1]\n"
-    "plain_open = builtins.open\n"
-    "def line_buffered(file, mode='r', *args, **kwargs):\n"
-    "    if file == log and mode == 'w':\n"
-    "        return plain_open(file, mode, 1)\n"
-    "    return plain_open(file, mode, *args, **kwargs)\n"
-    "builtins.open = line_buffered\n"
-    "sys.argv = ['orca', '--replace', '--debug-file=' + log]\n"
-    "runpy.run_path('" + ORCA + "', run_name='__main__')\n")
+# Starts Orca in a PID namespace of its own, its debug log line-buffered.
+ORCA_ALONE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca_alone.py")
 
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'\s?\{", re.S)
 # The line that ends Orca's work on a mouse button press, in Orca 43 and in Orca 48.
@@ -58,7 +46,7 @@ class Orca:
         socket = os.path.join(session.runtime_dir, "speech-dispatcher", "speechd.sock")
         wait_until(lambda: os.path.exists(socket), 10, "speech-dispatcher's socket")
         env["PYTHONDONTWRITEBYTECODE"] = "1"
-        session.spawn(["/usr/bin/python3", "-c", LINE_BUFFERED_ORCA, self.log], "orca", env=env)
+        self.proc = session.spawn(["/usr/bin/python3", ORCA_ALONE, self.log], "orca", env=env)
         self.read = 0  # utterances already matched
 
     def said(self):
@@ -79,6 +67,9 @@ class Orca:
     def wait_for(self, phrase, timeout=20):
         """Waits until Orca says phrase after what was matched before; returns the utterance."""
         def found():
+            if self.proc.poll() is not None:
+                raise Failure(f"Orca ended (exit status {self.proc.returncode}) before saying "
+                              f"{phrase!r} (it said {self.said()[self.read:]})")
             said = self.said()
             for i in range(self.read, len(said)):
                 if phrase in said[i]:
