@@ -5,10 +5,11 @@
 # then exec to visible window of holdtone.exe and backtone.exe beside a bare Qt window
 # (window.py). The bench's own programs are built with the Windows build's toolchain and Qt,
 # in WINDOWS_BUILD_DIR/bench-wine.
-# Usage: bench/wine/run.sh WINDOWS_BUILD_DIR [KEYS] [ROUNDS]   (defaults 20 and 20)
+# Usage: bench/wine/run.sh WINDOWS_BUILD_DIR [SETS [KEYS [ROUNDS]]]   (defaults 5, 10, 20):
+# SETS fresh pairs of Backtone and the floor client, KEYS keys each; ROUNDS starts of each window
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=$(realpath "${1:?usage: bench/wine/run.sh WINDOWS_BUILD_DIR [KEYS] [ROUNDS]}")
+build=$(realpath "${1:?usage: bench/wine/run.sh WINDOWS_BUILD_DIR [SETS [KEYS [ROUNDS]]]}")
 value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 out=$build/bench-wine
 cmake -S bench/wine -B "$out" -DCMAKE_BUILD_TYPE=Release \
@@ -17,6 +18,6 @@ cmake -S bench/wine -B "$out" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$out" -j6 >/dev/null
 echo "== $(/usr/lib/wine/wine64 --version 2>/dev/null || wine64 --version), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== key to first recorded sample"
-python3 bench/wine/key.py "$build" "$out/wasapi_floor.exe" "${2:-20}"
+python3 bench/wine/key.py "$build" "$out/wasapi_floor.exe" "${2:-5}" "${3:-10}"
 echo "== exec to visible window"
-python3 bench/wine/window.py "$build" "$out/bare_window.exe" "${3:-20}"
+python3 bench/wine/window.py "$build" "$out/bare_window.exe" "${4:-20}"
