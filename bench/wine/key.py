@@ -37,6 +37,19 @@ APART_S = 0.3  # s between one trial's end and the next key: past the E and its 
 P95_TARGET = 1.5  # Backtone's p95 against the floor's
 
 
+def stream_latencies(s):
+    """Each playing stream's buffer and sink latency as the server tells them (us)."""
+    out = subprocess.run(["pactl", "list", "sink-inputs"], env=s.base_env(), stdout=subprocess.PIPE,
+                         text=True, check=True).stdout
+    found = []
+    for block in out.split("Sink Input #")[1:]:
+        name = next((line.split("=", 1)[1].strip().strip('"') for line in block.splitlines()
+                     if line.strip().startswith("application.name")), "?")
+        latency = [line.strip() for line in block.splitlines() if "Latency:" in line]
+        found.append(f"{name}: {', '.join(latency)}")
+    return "; ".join(found)
+
+
 def one_set(s, env, backtone, floor_exe, xdo, count, label):
     """A fresh Backtone and a fresh floor client, each stream with its own phase against the
     server: (Backtone's first key, its keys, the floor's sounds), in ms."""
@@ -55,6 +68,7 @@ def one_set(s, env, backtone, floor_exe, xdo, count, label):
 
     first_key = trial(s, key, "Backtone's first key")
     trial(s, play, "the floor's first sound")
+    print(f"set {label}: streams {stream_latencies(s)}", flush=True)
     keys, floors = [], []
     for _ in range(count):
         for values, fire, what in ((keys, key, "a key to Backtone"), (floors, play, "the floor's E")):

@@ -69,7 +69,9 @@ def main(build, bare_exe, rounds):
         line = f"{'':<9} painted  {figures(painted)}"
         if name != "bare":
             ratio = sorted(p / b for p, b in zip(painted, bare_paint))
-            line += f"  painted / bare, round by round: median {percentile(ratio, 50):.2f}"
+            extra = sorted(p - b for p, b in zip(painted, bare_paint))
+            line += (f"  against bare, round by round: median x{percentile(ratio, 50):.2f}, "
+                     f"{percentile(extra, 50):+.1f} ms")
         print(line, flush=True)
     return 0
 
