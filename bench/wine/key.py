@@ -27,9 +27,9 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from winebench import figures, gui_env, load, percentile, warm_wine  # noqa: E402
+from winebench import figures, load, warm_wine  # noqa: E402
 from e2elib import App, Session, keysym, skip_unless_tools  # noqa: E402
-from latency import RB_LISTEN, trial  # noqa: E402
+from latency import RB_LISTEN, percentile, trial  # noqa: E402
 from winelib import WineProgram, wine64  # noqa: E402
 
 RECORD_LATENCY_MS = 10  # ms asked of parec, as bench/wasapi asks

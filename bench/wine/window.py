@@ -21,10 +21,11 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from winebench import figures, gui_env, load, percentile, warm_wine  # noqa: E402
+from winebench import figures, load, warm_wine  # noqa: E402
 from e2elib import APP_END_TIMEOUT, Session, _end, skip_unless_tools  # noqa: E402
 from winelib import wine64  # noqa: E402
 from xwatch import XWatch  # noqa: E402
+from latency import percentile  # noqa: E402
 
 WINDOW_TIMEOUT = 60  # s: a start on a busy machine
 

@@ -12,7 +12,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "latency"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 
-from e2elib import wait_until  # noqa: E402
 from latency import percentile  # noqa: E402
 from winelib import WINE_DIR, make_prefix, wine64, wine_env  # noqa: E402
 
@@ -73,5 +72,3 @@ def figures(values):
     return (f"n={len(values):3d}  p50={percentile(values, 50):7.1f} ms  p95={percentile(values, 95):7.1f} ms  "
             f"min={min(values):7.1f}  max={max(values):7.1f}")
 
-
-__all__ = ["cache_value", "dll_dirs", "gui_env", "warm_wine", "load", "figures", "percentile", "wait_until"]

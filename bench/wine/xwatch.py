@@ -69,7 +69,7 @@ class XWatch:
         return text
 
     def _pump(self, timeout):
-        ready, _, _ = select.select([self.fd], [], [], timeout)
+        select.select([self.fd], [], [], timeout)
         while self.x.XPending(self.dpy):
             self.x.XNextEvent(self.dpy, self.event)
             now = time.monotonic()
