@@ -31,14 +31,21 @@ WINDOW_TIMEOUT = 60  # s: a start on a busy machine
 
 
 def start_once(s, watch, env, exe, title, label):
-    """(ms to the map, ms to the first paint) of one start of exe."""
+    """(ms to the map, ms to the first paint) of one start of exe, or None (said at once) when
+    it showed no painted window within WINDOW_TIMEOUT."""
     watch.forget()
     stamp = time.monotonic()
     proc = s.spawn([wine64(), exe], label, env=env, cwd=s.tmp)
     mapped, painted = watch.wait_window(title, stamp, WINDOW_TIMEOUT)
+    if mapped is None or painted is None:
+        with open(proc.log_path, errors="replace") as f:
+            log = f.read()[-500:].strip()
+        print(f"{label}: no {'window' if mapped is None else 'paint'} within {WINDOW_TIMEOUT} s; "
+              f"process {'running' if proc.poll() is None else f'ended with {proc.returncode}'}, "
+              f"windows mapped {watch.names_since(stamp)}, its output {log!r}", flush=True)
     _end(proc.pid, lambda: proc.poll() is not None, timeout=APP_END_TIMEOUT)
     if mapped is None or painted is None:
-        sys.exit(f"{label}: no {'window' if mapped is None else 'paint'} within {WINDOW_TIMEOUT} s")
+        return None
     return (mapped - stamp) * 1000.0, (painted - stamp) * 1000.0
 
 
@@ -49,7 +56,7 @@ def main(build, bare_exe, rounds):
     programs = (("bare", bare_exe, "Bare window"),
                 ("holdtone", os.path.join(build, "holdtone.exe"), "Holdtone"),
                 ("backtone", os.path.join(build, "backtone.exe"), "Backtone"))
-    times = {name: [] for name, _, _ in programs}
+    times = {name: [] for name, _, _ in programs}  # per round: (mapped, painted) ms or None
     with Session("wine-window") as s:
         env = warm_wine(s, build)
         watch = XWatch(s.display)
@@ -62,15 +69,17 @@ def main(build, bare_exe, rounds):
         after = load()
         watch.close()
     print(f"load average before {before}, after {after}; {rounds} rounds, spawn of wine64 to the window", flush=True)
-    bare_paint = [p for _, p in times["bare"]]
     for name, _, _ in programs:
-        mapped = [m for m, _ in times[name]]
-        painted = [p for _, p in times[name]]
-        print(f"{name:<9} mapped   {figures(mapped)}", flush=True)
+        shown = [t for t in times[name] if t is not None]
+        mapped = [m for m, _ in shown]
+        painted = [p for _, p in shown]
+        print(f"{name:<9} mapped   {figures(mapped)}  no painted window {rounds - len(shown)} of {rounds}", flush=True)
         line = f"{'':<9} painted  {figures(painted)}"
         if name != "bare":
-            ratio = sorted(p / b for p, b in zip(painted, bare_paint))
-            extra = sorted(p - b for p, b in zip(painted, bare_paint))
+            # Round by round, where both showed their window.
+            pairs = [(t[1], b[1]) for t, b in zip(times[name], times["bare"]) if t and b]
+            ratio = sorted(p / b for p, b in pairs)
+            extra = sorted(p - b for p, b in pairs)
             line += (f"  against bare, round by round: median x{percentile(ratio, 50):.2f}, "
                      f"{percentile(extra, 50):+.1f} ms")
         print(line, flush=True)

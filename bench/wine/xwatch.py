@@ -98,6 +98,10 @@ class XWatch:
                 return self.mapped[found], self.painted[found]
         return (self.mapped[found], None) if found is not None else (None, None)
 
+    def names_since(self, since):
+        """The names of the windows mapped after since, for a start that showed none."""
+        return [self._name(w) for w, t in self.mapped.items() if t >= since]
+
     def forget(self):
         self._pump(0)
         self.mapped.clear()
