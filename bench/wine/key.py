@@ -78,6 +78,7 @@ def main(build, floor_exe, player_exe, sets, count):
         sys.exit("no wine64 (Debian's wine64 package)")
     backtone = os.path.join(build, "backtone.exe")
     firsts, got = [], {"backtone": [], "floor": [], "player": []}
+    medians = []  # per set: each chain's p50
     with Session("wine-key", record_latency_ms=RECORD_LATENCY_MS) as s:
         env = warm_wine(s, build)
         # Started before any window, so it has long connected to the display when a key goes out.
@@ -88,6 +89,7 @@ def main(build, floor_exe, player_exe, sets, count):
             print(f"set {i}: p50 " + ", ".join(f"{name} {percentile(v, 50):5.1f} ms" for name, v in one.items()),
                   flush=True)
             firsts.append(first)
+            medians.append({name: percentile(v, 50) for name, v in one.items()})
             for name, values in one.items():
                 got[name] += values
         after = load()
@@ -98,6 +100,10 @@ def main(build, floor_exe, player_exe, sets, count):
     print(f"floor client  {figures(got['floor'])}", flush=True)
     print(f"player alone  {figures(got['player'])}", flush=True)
     print(f"first keys    {figures(firsts)}  (each opening the player's stream)", flush=True)
+    for other in ("floor", "player"):
+        apart = sorted(m["backtone"] - m[other] for m in medians)
+        print(f"backtone's p50 less the {other}'s, set by set: median {percentile(apart, 50):+.1f} ms, "
+              f"from {apart[0]:+.1f} to {apart[-1]:+.1f}", flush=True)
     ratio = percentile(got["backtone"], 95) / percentile(got["floor"], 95)
     print(f"p95 ratio backtone / floor: {ratio:.2f} (target at most {P95_TARGET})", flush=True)
     return 0
