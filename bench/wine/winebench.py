@@ -5,6 +5,7 @@ figures' percentiles and load average."""
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -18,6 +19,9 @@ from winelib import WINE_DIR, make_prefix, wine64, wine_env  # noqa: E402
 MINGW_CXX = "x86_64-w64-mingw32-g++-posix"
 MINGW_LIB = "/usr/x86_64-w64-mingw32/lib"  # libwinpthread-1.dll
 SERVICES_TIMEOUT = 60  # s: wineboot's services on a busy machine
+# The faces the windows fall back to on Debian, which scripts/wine-run.sh gives its prefix too
+# (Windows' own are not there).
+FONT_PACKAGES = ("fonts-dejavu-core", "fonts-liberation2", "fonts-inconsolata")
 
 
 def cache_value(build, name):
@@ -48,11 +52,17 @@ def gui_env(session, build):
 
 
 def warm_wine(session, build):
-    """The session's prefix (pulse audio driver), its Wine server kept running and its
-    services started, so every timed start finds Wine up, as a program on Windows finds the
-    system: a start then pays for the program, not for Wine's own start."""
+    """The session's prefix (the pulse audio driver, wine-run.sh's fonts), its Wine server kept
+    running and its services started, so every timed start finds Wine up, as a program on
+    Windows finds the system: a start then pays for the program, not for Wine's own start."""
     make_prefix(session)
     env = gui_env(session, build)
+    fonts = os.path.join(env["WINEPREFIX"], "drive_c", "windows", "Fonts")
+    os.makedirs(fonts, exist_ok=True)
+    listed = subprocess.run(["dpkg", "-L", *FONT_PACKAGES], stdout=subprocess.PIPE, text=True).stdout
+    for path in listed.split():
+        if path.endswith((".ttf", ".otf")):
+            shutil.copy(path, fonts)
     wineserver = os.path.join(WINE_DIR, "wineserver")
     subprocess.run([wineserver, "-w"], env=env, check=True)
     session.spawn([wineserver, "-f", "-p"], "wineserver", env=env)
