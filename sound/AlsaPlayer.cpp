@@ -2,7 +2,7 @@
 #include "AlsaPlayer.h"
 
 #include "AlsaLibrary.h"
-#include "RequestSlot.h"
+#include "DeviceThread.h"
 #include "SampleRate.h"
 #include "WriteAhead.h"
 
@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -32,13 +30,7 @@ constexpr std::int64_t kLeadPeriods = 2;
 
 void Unheard(const char*, int, const char*, int, const char*, ...) {}
 
-// How long the player's end waits for its thread: a thread blocked in the device (an open
-// that waits for a reader, a plugin that hangs) is left behind instead, so the process can
-// end.
-constexpr auto kEndWait = std::chrono::milliseconds(200);
-
-// The device and everything written to it, owned by the playback thread and shared with the
-// player, so either may be gone first.
+// The device and everything written to it, owned by the playback thread (DeviceThread.h).
 class AlsaOutput {
 public:
     AlsaOutput(std::chrono::milliseconds idleRelease, OutputReport report);
@@ -46,40 +38,32 @@ public:
     AlsaOutput(const AlsaOutput&) = delete;
     AlsaOutput& operator=(const AlsaOutput&) = delete;
 
-    // ---- the caller's thread ----
-    void Post(std::shared_ptr<const Clip> clip);
-    // No thread to take requests: each is dropped from now on.
-    void Broken(const std::string& why);
-    // Asks the thread to end; true once it has, within limit.
-    bool End(std::chrono::milliseconds limit);
+    // What the player shares with the playback thread.
+    DeviceRequests& Requests() { return requests_; }
+    ChangeReport& Report() { return report_; }
 
     // ---- the playback thread ----
     void Run();
 
 private:
     void Serve(const Clip* clip);
+    void Idle(DeviceRequests::Lock& lock);
     bool Open();
     std::optional<Clock::time_point> Step();
     void Recover(int error);
     void Close();
-    void Report(bool usable, const std::string& detail);
 
     const std::int64_t idleFrames_;
-    const OutputReport report_;
-
-    // Shared between the caller's thread and the playback thread.
-    RequestSlot<std::shared_ptr<const Clip>> requests_;
-    bool quit_ = false;
-    bool ended_ = false;  // the thread has let the device go
-    bool broken_ = false; // no thread: requests are dropped
+    // Shared between the caller's thread and the playback thread, woken through the slot.
+    DeviceRequests requests_;
 
     // The playback thread's own.
+    ChangeReport report_;
     const AlsaLibrary* snd_ = nullptr;
     std::string loadFailure_;
-    std::optional<bool> reported_; // what the report was last told
-    snd_pcm_t* pcm_ = nullptr;     // nullptr while closed
-    std::int64_t buffer_ = 0;      // frames the device holds
-    std::int64_t period_ = 0;      // frames written at once
+    snd_pcm_t* pcm_ = nullptr; // nullptr while closed
+    std::int64_t buffer_ = 0;  // frames the device holds
+    std::int64_t period_ = 0;  // frames written at once
     std::vector<std::int16_t> periodSamples_;
     std::size_t unwritten_ = 0; // frames at the end of periodSamples_ the device has yet to take
     std::optional<WriteAhead> ahead_; // while the device is open
@@ -88,35 +72,6 @@ private:
 AlsaOutput::AlsaOutput(std::chrono::milliseconds idleRelease, OutputReport report)
     : idleFrames_(std::max<std::int64_t>(idleRelease.count(), 0) * kSampleRate / 1000),
       report_(std::move(report)) {}
-
-void AlsaOutput::Broken(const std::string& why) {
-    {
-        const auto lock = requests_.Hold();
-        broken_ = true;
-    }
-    if (report_) {
-        report_(false, "cannot start the sound thread: " + why);
-    }
-}
-
-bool AlsaOutput::End(std::chrono::milliseconds limit) {
-    auto lock = requests_.Hold();
-    quit_ = true;
-    requests_.Wake();
-    return requests_.WaitFor(lock, limit, [this] { return ended_; });
-}
-
-// A stop after a play silences it, a play after a stop replaces the silence.
-void AlsaOutput::Post(std::shared_ptr<const Clip> clip) {
-    {
-        const auto lock = requests_.Hold();
-        if (broken_) {
-            return;
-        }
-        requests_.Put(lock, std::move(clip));
-    }
-    requests_.Wake();
-}
 
 void AlsaOutput::Run() {
     snd_ = LoadAlsaLibrary(&loadFailure_);
@@ -131,31 +86,25 @@ void AlsaOutput::Run() {
     if (Open()) {
         Close();
     }
-    auto lock = requests_.Hold();
-    const auto woken = [&] { return quit_ || requests_.Waiting(lock); };
-    while (!quit_) {
-        if (const auto request = requests_.Take(lock)) {
-            lock.unlock();
-            Serve(request->get());
-            lock.lock();
-            continue;
-        }
-        if (pcm_ == nullptr) {
-            requests_.Wait(lock, woken);
-            continue;
-        }
-        lock.unlock();
-        const std::optional<Clock::time_point> due = Step();
-        lock.lock();
-        if (due) {
-            requests_.WaitUntil(lock, *due, woken);
-        }
+    requests_.Run([this](const Clip* clip) { Serve(clip); },
+                  [this](DeviceRequests::Lock& lock) { Idle(lock); });
+    Close();
+    requests_.Ended();
+}
+
+// Between requests: a closed device waits for the next, an open one is written a period or
+// waits for the clock.
+void AlsaOutput::Idle(DeviceRequests::Lock& lock) {
+    if (pcm_ == nullptr) {
+        requests_.Wait(lock);
+        return;
     }
     lock.unlock();
-    Close();
+    const std::optional<Clock::time_point> due = Step();
     lock.lock();
-    ended_ = true;
-    requests_.Wake();
+    if (due) {
+        requests_.WaitUntil(lock, *due);
+    }
 }
 
 // What the device already holds cannot be taken back: the sound goes from the next frame to
@@ -173,7 +122,7 @@ void AlsaOutput::Serve(const Clip* clip) {
 // than a wait.
 bool AlsaOutput::Open() {
     if (snd_ == nullptr) {
-        Report(false, loadFailure_);
+        report_(false, loadFailure_);
         return false;
     }
     snd_pcm_t* pcm = nullptr;
@@ -193,7 +142,8 @@ bool AlsaOutput::Open() {
         if (pcm != nullptr) {
             snd_->pcm_close(pcm);
         }
-        Report(false, std::string("cannot open the ALSA default device: ") + snd_->strerror(error));
+        report_(false,
+                std::string("cannot open the ALSA default device: ") + snd_->strerror(error));
         return false;
     }
     pcm_ = pcm;
@@ -202,7 +152,7 @@ bool AlsaOutput::Open() {
     periodSamples_.assign(static_cast<std::size_t>(period_), 0);
     unwritten_ = 0;
     ahead_.emplace(buffer_, kLeadPeriods * period_, Clock::now());
-    Report(true, kDescription);
+    report_(true, kDescription);
     return true;
 }
 
@@ -258,7 +208,7 @@ void AlsaOutput::Recover(int error) {
     if (snd_->pcm_recover(pcm_, error, 1) < 0) {
         const std::string reason = snd_->strerror(error);
         Close();
-        Report(false, "the ALSA default device failed: " + reason);
+        report_(false, "the ALSA default device failed: " + reason);
         return;
     }
     unwritten_ = 0;
@@ -274,58 +224,10 @@ void AlsaOutput::Close() {
     ahead_.reset();
 }
 
-// Only changes are told: a device that fails to open again and again is told once.
-void AlsaOutput::Report(bool usable, const std::string& detail) {
-    if (reported_ == usable) {
-        return;
-    }
-    reported_ = usable;
-    if (report_) {
-        report_(usable, detail);
-    }
-}
-
-// One playback thread owns the device, through the output. The caller's thread only leaves
-// its request in a slot and wakes the thread: it never waits for the device, the library or
-// a plugin, nor, at the end, longer than kEndWait.
-class AlsaPlayer final : public Player {
-public:
-    AlsaPlayer(std::chrono::milliseconds idleRelease, OutputReport report)
-        : output_(std::make_shared<AlsaOutput>(idleRelease, std::move(report))) {
-        try {
-            thread_ = std::thread([output = output_] { output->Run(); });
-        } catch (const std::system_error& e) {
-            output_->Broken(e.what());
-        }
-    }
-    ~AlsaPlayer() override {
-        if (!thread_.joinable()) {
-            return;
-        }
-        // A thread still in the device keeps the output alive; the process may end with it
-        // blocked there.
-        if (output_->End(kEndWait)) {
-            thread_.join();
-        } else {
-            thread_.detach();
-        }
-    }
-
-    AlsaPlayer(const AlsaPlayer&) = delete;
-    AlsaPlayer& operator=(const AlsaPlayer&) = delete;
-
-    void Play(std::shared_ptr<const Clip> clip) override { output_->Post(std::move(clip)); }
-    void Stop() override { output_->Post(nullptr); }
-
-private:
-    const std::shared_ptr<AlsaOutput> output_;
-    std::thread thread_;
-};
-
 } // namespace
 
 std::unique_ptr<Player> MakeAlsaPlayer(std::chrono::milliseconds idleRelease, OutputReport report) {
-    return std::make_unique<AlsaPlayer>(idleRelease, std::move(report));
+    return std::make_unique<DeviceThreadPlayer<AlsaOutput>>(idleRelease, std::move(report));
 }
 
 } // namespace WaveBld

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WasapiPlayer.h"
 
-#include "RequestSlot.h"
+#include "DeviceThread.h"
 #include "SampleRate.h"
 #include "WriteAhead.h"
 
@@ -14,8 +14,6 @@
 #include <cstdio>
 #include <optional>
 #include <span>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace WaveBld {
@@ -49,9 +47,6 @@ constexpr std::int64_t kLateLimit = kSampleRate * 150 / 1000; // frames
 // How long the render thread waits for the engine's event before it looks anyway: an engine
 // whose device went away never signals again.
 constexpr DWORD kEventWait_ms = 100;
-// How long the player's end waits for its thread: one blocked in the engine or a driver is
-// left behind instead, so the process can end.
-constexpr auto kEndWait = std::chrono::milliseconds(200);
 
 // S16 mono at the library's rate; the engine converts it to its own format.
 constexpr WAVEFORMATEX kFormat = {WAVE_FORMAT_PCM, 1, kSampleRate, kSampleRate * 2, 2, 16, 0};
@@ -59,51 +54,46 @@ constexpr DWORD kStreamFlags = AUDCLNT_STREAMFLAGS_EVENTCALLBACK |
                                AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM |
                                AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY;
 
-// The stream and everything written to it, owned by the render thread and shared with the
-// player, so either may be gone first.
+// The stream and everything written to it, owned by the render thread (DeviceThread.h).
 class WasapiOutput {
 public:
     WasapiOutput(std::chrono::milliseconds idleRelease, OutputReport report)
         : idleFrames_(std::max<std::int64_t>(idleRelease.count(), 0) * kSampleRate / 1000),
-          report_(std::move(report)), wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
-          watch_(wake_) {}
+          wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+          requests_([wake = wake_] { SetEvent(wake); }), report_(std::move(report)), watch_(wake_) {
+    }
     ~WasapiOutput() { CloseHandle(wake_); }
 
     WasapiOutput(const WasapiOutput&) = delete;
     WasapiOutput& operator=(const WasapiOutput&) = delete;
 
-    // ---- the caller's thread ----
-    void Post(ClipRef clip);
-    void Broken(const std::string& why);
-    bool End(std::chrono::milliseconds limit);
+    // What the player shares with the render thread.
+    DeviceRequests& Requests() { return requests_; }
+    ChangeReport& Report() { return report_; }
 
     // ---- the render thread ----
     void Run();
 
 private:
     void Serve(const Clip* clip);
+    void Idle(DeviceRequests::Lock& lock);
     void FollowDefault();
     bool Open();
     HRESULT Initialize(IAudioClient* client, std::int64_t* period);
     void Fill();
     void Close();
-    void Report(bool usable, const std::string& detail);
 
     const std::int64_t idleFrames_;
-    const OutputReport report_;
     const HANDLE wake_; // set for a request, for the end and for a new default device
 
     // Shared between the caller's thread and the render thread.
-    RequestSlot<ClipRef> requests_;
-    bool quit_ = false;
-    bool ended_ = false;  // the thread has let the stream go
-    bool broken_ = false; // no thread: requests are dropped
+    DeviceRequests requests_;
 
     // The render thread's own.
+    ChangeReport report_;
     DefaultDeviceWatch watch_;
     Com<IMMDeviceEnumerator> devices_;
-    std::string noEngine_; // why there is no enumerator, when there is none
-    std::optional<bool> reported_;
+    std::string noEngine_;     // why there is no enumerator, when there is none
     Com<IAudioClient> client_; // empty while closed
     Com<IAudioRenderClient> render_;
     HANDLE ready_ = nullptr; // the engine's event: room for another period
@@ -112,34 +102,6 @@ private:
     std::int64_t heldAfter_ = 0; // frames the engine held after the last write
     std::optional<WriteAhead> ahead_;
 };
-
-void WasapiOutput::Broken(const std::string& why) {
-    {
-        const auto lock = requests_.Hold();
-        broken_ = true;
-    }
-    if (report_) {
-        report_(false, "cannot start the sound thread: " + why);
-    }
-}
-
-bool WasapiOutput::End(std::chrono::milliseconds limit) {
-    auto lock = requests_.Hold();
-    quit_ = true;
-    SetEvent(wake_);
-    return requests_.WaitFor(lock, limit, [this] { return ended_; });
-}
-
-void WasapiOutput::Post(ClipRef clip) {
-    {
-        const auto lock = requests_.Hold();
-        if (broken_) {
-            return;
-        }
-        requests_.Put(lock, std::move(clip));
-    }
-    SetEvent(wake_);
-}
 
 void WasapiOutput::Run() {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
@@ -161,26 +123,8 @@ void WasapiOutput::Run() {
     if (Open()) {
         Close();
     }
-    auto lock = requests_.Hold();
-    while (!quit_) {
-        if (const auto request = requests_.Take(lock)) {
-            lock.unlock();
-            Serve(request->get());
-            lock.lock();
-            continue;
-        }
-        lock.unlock();
-        if (watch_.Changed()) {
-            FollowDefault();
-        }
-        const HANDLE handles[] = {wake_, ready_};
-        WaitForMultipleObjects(client_ ? 2 : 1, handles, FALSE, client_ ? kEventWait_ms : INFINITE);
-        if (client_) {
-            Fill();
-        }
-        lock.lock();
-    }
-    lock.unlock();
+    requests_.Run([this](const Clip* clip) { Serve(clip); },
+                  [this](DeviceRequests::Lock& lock) { Idle(lock); });
     Close();
     if (devices_) {
         devices_->UnregisterEndpointNotificationCallback(&watch_);
@@ -192,9 +136,22 @@ void WasapiOutput::Run() {
     if (SUCCEEDED(com)) {
         CoUninitialize();
     }
+    requests_.Ended();
+}
+
+// Between requests: follows a new default device, then waits for a request, the end or the
+// engine's event, and tops the stream up.
+void WasapiOutput::Idle(DeviceRequests::Lock& lock) {
+    lock.unlock();
+    if (watch_.Changed()) {
+        FollowDefault();
+    }
+    const HANDLE handles[] = {wake_, ready_};
+    WaitForMultipleObjects(client_ ? 2 : 1, handles, FALSE, client_ ? kEventWait_ms : INFINITE);
+    if (client_) {
+        Fill();
+    }
     lock.lock();
-    ended_ = true;
-    requests_.Wake();
 }
 
 // What the engine already holds cannot be taken back: the sound goes from the next frame to
@@ -218,7 +175,7 @@ void WasapiOutput::FollowDefault() {
     if (client_) {
         Close();
         Open();
-    } else if (reported_ == false && Open()) {
+    } else if (report_.Told() == false && Open()) {
         Close();
     }
 }
@@ -250,7 +207,7 @@ HRESULT WasapiOutput::Initialize(IAudioClient* client, std::int64_t* period) {
 
 bool WasapiOutput::Open() {
     if (!devices_) {
-        Report(false, noEngine_);
+        report_(false, noEngine_);
         return false;
     }
     Com<IMMDevice> device;
@@ -277,14 +234,14 @@ bool WasapiOutput::Open() {
     }
     if (FAILED(hr)) {
         Close();
-        Report(false, Why("cannot open the default sound device", hr));
+        report_(false, Why("cannot open the default sound device", hr));
         return false;
     }
     target_ = std::min<std::int64_t>(period + kAheadMargin, buffer);
     heldAfter_ = 0;
     started_ = false;
     ahead_.emplace(target_, kLead, Clock::now());
-    Report(true, kDescription);
+    report_(true, kDescription);
     return true;
 }
 
@@ -326,7 +283,7 @@ void WasapiOutput::Fill() {
     }
     if (FAILED(hr)) {
         Close();
-        Report(false, Why("the default sound device failed", hr));
+        report_(false, Why("the default sound device failed", hr));
     }
 }
 
@@ -343,59 +300,11 @@ void WasapiOutput::Close() {
     ahead_.reset();
 }
 
-// Only changes are told: a device that fails to open again and again is told once.
-void WasapiOutput::Report(bool usable, const std::string& detail) {
-    if (reported_ == usable) {
-        return;
-    }
-    reported_ = usable;
-    if (report_) {
-        report_(usable, detail);
-    }
-}
-
-// One render thread owns the stream, through the output. The caller's thread only leaves its
-// request in a slot and sets an event: it never waits for the engine, nor, at the end, longer
-// than kEndWait.
-class WasapiPlayer final : public Player {
-public:
-    WasapiPlayer(std::chrono::milliseconds idleRelease, OutputReport report)
-        : output_(std::make_shared<WasapiOutput>(idleRelease, std::move(report))) {
-        try {
-            thread_ = std::thread([output = output_] { output->Run(); });
-        } catch (const std::system_error& e) {
-            output_->Broken(e.what());
-        }
-    }
-    ~WasapiPlayer() override {
-        if (!thread_.joinable()) {
-            return;
-        }
-        // A thread still in the engine keeps the output alive; the process may end with it
-        // blocked there.
-        if (output_->End(kEndWait)) {
-            thread_.join();
-        } else {
-            thread_.detach();
-        }
-    }
-
-    WasapiPlayer(const WasapiPlayer&) = delete;
-    WasapiPlayer& operator=(const WasapiPlayer&) = delete;
-
-    void Play(ClipRef clip) override { output_->Post(std::move(clip)); }
-    void Stop() override { output_->Post(nullptr); }
-
-private:
-    const std::shared_ptr<WasapiOutput> output_;
-    std::thread thread_;
-};
-
 } // namespace
 
 std::unique_ptr<Player> MakeWasapiPlayer(std::chrono::milliseconds idleRelease,
                                          OutputReport report) {
-    return std::make_unique<WasapiPlayer>(idleRelease, std::move(report));
+    return std::make_unique<DeviceThreadPlayer<WasapiOutput>>(idleRelease, std::move(report));
 }
 
 } // namespace WaveBld
