@@ -77,6 +77,39 @@ fetch_debian_source() {
     (cd "$dir" && apt-get "${opts[@]}" source -qq "$package=$version")
 }
 
+# cached_build KIND KEY MARKER BUILD: prints, as its last line, the prefix of the finished
+# build KEY in the cache's folder KIND (cache_root), which holds the file MARKER of it. A build
+# the cache has already is reused; else the function BUILD PREFIX WORK makes it now, configured
+# for PREFIX, where it ends up, and installed under WORK/stage (DESTDIR), WORK being a
+# directory of this run that is removed when the script exits. The stage is renamed into place
+# only once whole: an interrupted build is never taken for a finished one, and two builds at
+# once do not mix their files. Messages go to standard error, after the script's name.
+cached_build() {
+    local kind=$1 key=$2 marker=$3 build=$4 name start cache prefix work
+    name=$(basename "$0" .sh)
+    start=$(date +%s)
+    cache=$(cache_root)/$kind
+    prefix=$cache/$key
+    # A prefix exists only once the whole build was installed (it is renamed into place last).
+    if [ -f "$prefix/$marker" ]; then
+        echo "$name: reusing $prefix ($(elapsed "$start"))" >&2
+        echo "$prefix"
+        return 0
+    fi
+    mkdir -p "$cache"
+    work=$(mktemp -d "$cache/build-XXXXXX")
+    # shellcheck disable=SC2064 # the directory is this call's, named now
+    trap "rm -rf --one-file-system $(printf %q "$work")" EXIT
+    echo "$name: building $key in $work" >&2
+    "$build" "$prefix" "$work"
+    mv -T "$work/stage$prefix" "$prefix" 2>/dev/null || {
+        # Another run finished the same key first: its tree is as good as this one.
+        [ -f "$prefix/$marker" ] || exit 1
+    }
+    echo "$name: built $key in $(elapsed "$start"), $(du -sh "$prefix" | cut -f1) installed" >&2
+    echo "$prefix"
+}
+
 # elapsed START: "N min N s" since the epoch second START.
 elapsed() {
     local s=$(($(date +%s) - $1))

@@ -10,7 +10,6 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=scripts/windows-common.sh
 . "$here/windows-common.sh"
-start=$(date +%s)
 
 gtest_version=$(installed_version libgtest-dev)
 src=/usr/src/googletest
@@ -24,33 +23,16 @@ compiler=$(mingw_version)
 cmake_flags=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF "${mingw_cmake_args[@]}")
 flags_hash=$(printf '%s\n' "${cmake_flags[@]}" | sha256sum | cut -c1-12)
 key="gtest-${gtest_version}_mingw-${compiler}_${flags_hash}"
-cache=$(cache_root)/gtest-windows
-prefix=$cache/$key
-
-# A prefix exists only once the whole build was installed (it is renamed into place last).
-if [ -f "$prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
-    echo "windows-gtest: reusing $prefix ($(elapsed "$start"))" >&2
-    echo "$prefix"
-    exit 0
-fi
-
-mkdir -p "$cache"
-work=$(mktemp -d "$cache/build-XXXXXX")
-trap 'rm -rf --one-file-system "$work"' EXIT
-echo "windows-gtest: building $key in $work" >&2
-# Configured for the prefix it ends up in, installed under this run's directory (DESTDIR) and
-# renamed into place once whole, as scripts/windows-qt.sh does.
-{
-    cmake -S "$src" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" "${cmake_flags[@]}" &&
-        cmake --build "$work/build" --parallel "${JOBS:-$(nproc)}" &&
-        DESTDIR="$work/stage" cmake --install "$work/build"
-} >"$work/build.log" 2>&1 || {
-    tail -n 40 "$work/build.log" >&2
-    exit 1
+# Configured for the prefix it ends up in and installed under the run's stage (cached_build).
+build_gtest() {
+    local prefix=$1 work=$2
+    {
+        cmake -S "$src" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" "${cmake_flags[@]}" &&
+            cmake --build "$work/build" --parallel "${JOBS:-$(nproc)}" &&
+            DESTDIR="$work/stage" cmake --install "$work/build"
+    } >"$work/build.log" 2>&1 || {
+        tail -n 40 "$work/build.log" >&2
+        exit 1
+    }
 }
-mv -T "$work/stage$prefix" "$prefix" 2>/dev/null || {
-    # Another run finished the same key first: its tree is as good as this one.
-    [ -f "$prefix/lib/cmake/GTest/GTestConfig.cmake" ] || exit 1
-}
-echo "windows-gtest: built $key in $(elapsed "$start")" >&2
-echo "$prefix"
+cached_build gtest-windows "$key" lib/cmake/GTest/GTestConfig.cmake build_gtest

@@ -12,7 +12,6 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=scripts/windows-common.sh
 . "$here/windows-common.sh"
-start=$(date +%s)
 
 qt_version=$(installed_version qt6-base-dev)
 [ -n "$qt_version" ] || { echo "windows-qt: qt6-base-dev is not installed (scripts/deps.sh build)" >&2; exit 1; }
@@ -39,51 +38,34 @@ configure_flags=(
 )
 flags_hash=$(printf '%s\n' "${configure_flags[@]}" | sha256sum | cut -c1-12)
 key="qt-${qt_version}_mingw-${compiler}_${flags_hash}"
-cache=$(cache_root)/qt-windows
-prefix=$cache/$key
-
-# A prefix exists only once the whole build was installed (it is renamed into place last).
-if [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
-    echo "windows-qt: reusing $prefix ($(elapsed "$start"))" >&2
-    echo "$prefix"
-    exit 0
-fi
-
-mkdir -p "$cache"
-work=$(mktemp -d "$cache/build-XXXXXX")
-trap 'rm -rf --one-file-system "$work"' EXIT
-echo "windows-qt: building $key in $work" >&2
-fetch_debian_source qt6-base "$qt_version" "$work" >"$work/fetch.log" 2>&1 || {
-    tail -n 20 "$work/fetch.log" >&2
-    exit 1
-}
-src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
-
-# Configured for the prefix it ends up in, installed under this run's directory (DESTDIR) and
-# renamed into place once whole: an interrupted build is never taken for a finished one, and
-# two builds at once do not mix their files.
-mkdir -p "$work/build"
-(
-    cd "$work/build"
-    # No pkg-config of the host: its .pc files describe Linux libraries.
-    export PKG_CONFIG_LIBDIR="" PKG_CONFIG_PATH=""
-    # The source's path, a directory of this run, is written into the DLLs by __FILE__: mapped
-    # to one name, so two builds of a key give the same bytes. It stays out of the key for that.
-    "$src/configure" -prefix "$prefix" "${configure_flags[@]}" \
-        "-DCMAKE_C_FLAGS=-ffile-prefix-map=$src=qtbase" "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$src=qtbase" \
-        >"$work/configure.log" 2>&1 || {
-        tail -n 40 "$work/configure.log" >&2
+# Fetched into the run's directory, configured for the prefix it ends up in and installed
+# under the run's stage (cached_build).
+build_qt() {
+    local prefix=$1 work=$2 src
+    fetch_debian_source qt6-base "$qt_version" "$work" >"$work/fetch.log" 2>&1 || {
+        tail -n 20 "$work/fetch.log" >&2
         exit 1
     }
-    cmake --build . --parallel "${JOBS:-$(nproc)}" >"$work/build.log" 2>&1 || {
-        grep -m 20 -B 2 -A 8 -E 'error|Error' "$work/build.log" >&2 || tail -n 40 "$work/build.log" >&2
-        exit 1
-    }
-    DESTDIR="$work/stage" cmake --install . >"$work/install.log" 2>&1 || { tail -n 20 "$work/install.log" >&2; exit 1; }
-)
-mv -T "$work/stage$prefix" "$prefix" 2>/dev/null || {
-    # Another run finished the same key first: its tree is as good as this one.
-    [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ] || exit 1
+    src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
+    mkdir -p "$work/build"
+    (
+        cd "$work/build"
+        # No pkg-config of the host: its .pc files describe Linux libraries.
+        export PKG_CONFIG_LIBDIR="" PKG_CONFIG_PATH=""
+        # The source's path, a directory of this run, is written into the DLLs by __FILE__:
+        # mapped to one name, so two builds of a key give the same bytes. It stays out of the
+        # key for that.
+        "$src/configure" -prefix "$prefix" "${configure_flags[@]}" \
+            "-DCMAKE_C_FLAGS=-ffile-prefix-map=$src=qtbase" "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$src=qtbase" \
+            >"$work/configure.log" 2>&1 || {
+            tail -n 40 "$work/configure.log" >&2
+            exit 1
+        }
+        cmake --build . --parallel "${JOBS:-$(nproc)}" >"$work/build.log" 2>&1 || {
+            grep -m 20 -B 2 -A 8 -E 'error|Error' "$work/build.log" >&2 || tail -n 40 "$work/build.log" >&2
+            exit 1
+        }
+        DESTDIR="$work/stage" cmake --install . >"$work/install.log" 2>&1 || { tail -n 20 "$work/install.log" >&2; exit 1; }
+    )
 }
-echo "windows-qt: built $key in $(elapsed "$start"), $(du -sh "$prefix" | cut -f1) installed" >&2
-echo "$prefix"
+cached_build qt-windows "$key" lib/cmake/Qt6/Qt6Config.cmake build_qt
