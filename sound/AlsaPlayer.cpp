@@ -31,16 +31,10 @@ constexpr std::int64_t kLeadPeriods = 2;
 void Unheard(const char*, int, const char*, int, const char*, ...) {}
 
 // The device and everything written to it, owned by the playback thread (DeviceThread.h).
-class AlsaOutput {
+// Its thread waits on the requests' own slot.
+class AlsaOutput final : public DeviceOutput {
 public:
     AlsaOutput(std::chrono::milliseconds idleRelease, OutputReport report);
-
-    AlsaOutput(const AlsaOutput&) = delete;
-    AlsaOutput& operator=(const AlsaOutput&) = delete;
-
-    // What the player shares with the playback thread.
-    DeviceRequests& Requests() { return requests_; }
-    ChangeReport& Report() { return report_; }
 
     // ---- the playback thread ----
     void Run();
@@ -54,11 +48,8 @@ private:
     void Close();
 
     const std::int64_t idleFrames_;
-    // Shared between the caller's thread and the playback thread, woken through the slot.
-    DeviceRequests requests_;
 
     // The playback thread's own.
-    ChangeReport report_;
     const AlsaLibrary* snd_ = nullptr;
     std::string loadFailure_;
     snd_pcm_t* pcm_ = nullptr; // nullptr while closed
@@ -70,8 +61,8 @@ private:
 };
 
 AlsaOutput::AlsaOutput(std::chrono::milliseconds idleRelease, OutputReport report)
-    : idleFrames_(std::max<std::int64_t>(idleRelease.count(), 0) * kSampleRate / 1000),
-      report_(std::move(report)) {}
+    : DeviceOutput(std::move(report)),
+      idleFrames_(std::max<std::int64_t>(idleRelease.count(), 0) * kSampleRate / 1000) {}
 
 void AlsaOutput::Run() {
     snd_ = LoadAlsaLibrary(&loadFailure_);

@@ -16,6 +16,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 namespace WaveBld {
@@ -135,11 +136,32 @@ private:
     std::optional<bool> told_;
 };
 
-// The player of a device output: Output runs on a thread of its own (Run) and shares its
-// Requests() and Report() with the player. The output is shared with that thread, so either
-// may be gone first: a thread still in the device keeps it alive, and the process may end
-// with it blocked there.
+// What a device output shares with its player (DeviceThreadPlayer): the requests its thread
+// takes, and its report. An output derives from it and adds Run, its thread's work.
+class DeviceOutput {
+public:
+    DeviceOutput(const DeviceOutput&) = delete;
+    DeviceOutput& operator=(const DeviceOutput&) = delete;
+
+    DeviceRequests& Requests() { return requests_; }
+    ChangeReport& Report() { return report_; }
+
+protected:
+    // wake as for DeviceRequests.
+    explicit DeviceOutput(OutputReport report, std::function<void()> wake = {})
+        : requests_(std::move(wake)), report_(std::move(report)) {}
+    ~DeviceOutput() = default;
+
+    DeviceRequests requests_; // shared between the caller's thread and the output's
+    ChangeReport report_;     // the output's thread's own, once it has started
+};
+
+// The player of a device output, which runs on a thread of its own (Output::Run). The output
+// is shared with that thread, so either may be gone first: a thread still in the device keeps
+// it alive, and the process may end with it blocked there.
 template <class Output> class DeviceThreadPlayer final : public Player {
+    static_assert(std::is_base_of_v<DeviceOutput, Output>);
+
 public:
     template <class... Args>
     explicit DeviceThreadPlayer(Args&&... args)

@@ -55,21 +55,14 @@ constexpr DWORD kStreamFlags = AUDCLNT_STREAMFLAGS_EVENTCALLBACK |
                                AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY;
 
 // The stream and everything written to it, owned by the render thread (DeviceThread.h).
-class WasapiOutput {
+// Its thread waits on events: the requests set wake_, made before any request can come.
+class WasapiOutput final : public DeviceOutput {
 public:
     WasapiOutput(std::chrono::milliseconds idleRelease, OutputReport report)
-        : idleFrames_(std::max<std::int64_t>(idleRelease.count(), 0) * kSampleRate / 1000),
-          wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
-          requests_([wake = wake_] { SetEvent(wake); }), report_(std::move(report)), watch_(wake_) {
-    }
+        : DeviceOutput(std::move(report), [this] { SetEvent(wake_); }),
+          idleFrames_(std::max<std::int64_t>(idleRelease.count(), 0) * kSampleRate / 1000),
+          wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)), watch_(wake_) {}
     ~WasapiOutput() { CloseHandle(wake_); }
-
-    WasapiOutput(const WasapiOutput&) = delete;
-    WasapiOutput& operator=(const WasapiOutput&) = delete;
-
-    // What the player shares with the render thread.
-    DeviceRequests& Requests() { return requests_; }
-    ChangeReport& Report() { return report_; }
 
     // ---- the render thread ----
     void Run();
@@ -86,11 +79,7 @@ private:
     const std::int64_t idleFrames_;
     const HANDLE wake_; // set for a request, for the end and for a new default device
 
-    // Shared between the caller's thread and the render thread.
-    DeviceRequests requests_;
-
     // The render thread's own.
-    ChangeReport report_;
     DefaultDeviceWatch watch_;
     Com<IMMDeviceEnumerator> devices_;
     std::string noEngine_;     // why there is no enumerator, when there is none

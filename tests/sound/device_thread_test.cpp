@@ -64,12 +64,9 @@ struct Log {
 
 // An output whose device is the log: it serves each request into it and, like a device that
 // hangs, waits for the log's gate before it takes the first.
-class LogOutput {
+class LogOutput final : public WaveBld::DeviceOutput {
 public:
-    explicit LogOutput(std::shared_ptr<Log> log) : log_(std::move(log)), report_(nullptr) {}
-
-    DeviceRequests& Requests() { return requests_; }
-    WaveBld::ChangeReport& Report() { return report_; }
+    explicit LogOutput(std::shared_ptr<Log> log) : DeviceOutput(nullptr), log_(std::move(log)) {}
 
     void Run() {
         log_->start.Pass();
@@ -89,8 +86,6 @@ public:
 
 private:
     const std::shared_ptr<Log> log_;
-    DeviceRequests requests_;
-    WaveBld::ChangeReport report_;
 };
 
 using LogPlayer = WaveBld::DeviceThreadPlayer<LogOutput>;
