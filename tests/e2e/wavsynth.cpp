@@ -15,8 +15,8 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    if (argc != 9 || std::strcmp(argv[1], "--form") != 0 ||
-        std::strcmp(argv[3], "--dot-ms") != 0 || std::strcmp(argv[5], "--pitch") != 0) {
+    if (argc != 9 || std::strcmp(argv[1], "--form") != 0 || std::strcmp(argv[3], "--dot-ms") != 0 ||
+        std::strcmp(argv[5], "--pitch") != 0) {
         std::cerr << "usage: e2e_wavsynth --form group|single --dot-ms MS --pitch HZ TEXT FILE\n";
         return 64;
     }
