@@ -35,7 +35,15 @@ configure_and_build "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/windows-x64.c
     -DQT_WINDOWS_PREFIX="$qt" -DGTEST_WINDOWS_PREFIX="$gtest" -DHOLDTONE_TESTS=ON
 part "the Windows build"
 
-# The toolchain file has ctest start each test program through scripts/wine-run.sh.
+# The toolchain file has ctest start each test program through scripts/wine-run.sh, here in a
+# Wine prefix of this build's own, which it makes on first use. The window tests measure text in
+# the fonts the windows fall back to on Debian (tests/common/OffscreenFonts.h), as Windows' own
+# are not in a prefix: its Fonts folder gets them first (scripts/deps.sh build installs them).
+export WINEPREFIX=$root/$windows/wine
+mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+for package in fonts-dejavu-core fonts-liberation2 fonts-inconsolata; do
+    dpkg -L "$package" | grep -E '\.(ttf|otf)$' | xargs cp -t "$WINEPREFIX/drive_c/windows/Fonts"
+done
 (cd "$windows" && ctest --output-on-failure -j"$(nproc)")
 part "the unit suites under Wine"
 
