@@ -39,7 +39,8 @@ part "the Windows build"
 # Wine prefix of this build's own, which it makes on first use. The window tests measure text in
 # the fonts the windows fall back to on Debian (tests/common/OffscreenFonts.h), as Windows' own
 # are not in a prefix: its Fonts folder gets them first (scripts/deps.sh build installs them).
-export WINEPREFIX=$root/$windows/wine
+WINEPREFIX=$(realpath "$windows")/wine
+export WINEPREFIX
 mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
 for package in fonts-dejavu-core fonts-liberation2 fonts-inconsolata; do
     dpkg -L "$package" | grep -E '\.(ttf|otf)$' | xargs cp -t "$WINEPREFIX/drive_c/windows/Fonts"
