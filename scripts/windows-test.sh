@@ -38,13 +38,13 @@ part "the Windows build"
 # The toolchain file has ctest start each test program through scripts/wine-run.sh, here in a
 # Wine prefix of this build's own, which it makes on first use. The window tests measure text in
 # the fonts the windows fall back to on Debian (tests/common/OffscreenFonts.h), as Windows' own
-# are not in a prefix: its Fonts folder gets them first (scripts/deps.sh build installs them).
+# are not in a prefix: its Fonts folder gets them first (scripts/deps.sh build installs them;
+# found by name, as Debian 13 has some of them in other packages and folders than Debian 12).
 WINEPREFIX=$(realpath "$windows")/wine
 export WINEPREFIX
 mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-for package in fonts-dejavu-core fonts-liberation2 fonts-inconsolata; do
-    dpkg -L "$package" | grep -E '\.(ttf|otf)$' | xargs cp -t "$WINEPREFIX/drive_c/windows/Fonts"
-done
+find /usr/share/fonts \( -path '*dejavu*' -o -path '*liberation*' -o -path '*inconsolata*' \) \
+    \( -name '*.ttf' -o -name '*.otf' \) -exec cp -t "$WINEPREFIX/drive_c/windows/Fonts" {} +
 (cd "$windows" && ctest --output-on-failure -j"$(nproc)")
 part "the unit suites under Wine"
 
