@@ -42,7 +42,10 @@ part "the Windows build"
 # found by name, as Debian 13 has some of them in other packages and folders than Debian 12).
 WINEPREFIX=$(realpath "$windows")/wine
 export WINEPREFIX
-mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+# Made before the fonts go in (Wine takes a folder it did not make for a broken prefix) and
+# before ctest, whose test listing waits only 5 s for each program (Debian 13's CMake lists
+# them when the tests run).
+scripts/wine-run.sh "$qt/bin" wineboot
 find /usr/share/fonts \( -path '*dejavu*' -o -path '*liberation*' -o -path '*inconsolata*' \) \
     \( -name '*.ttf' -o -name '*.otf' \) -exec cp -t "$WINEPREFIX/drive_c/windows/Fonts" {} +
 (cd "$windows" && ctest --output-on-failure -j"$(nproc)")
