@@ -36,7 +36,7 @@ configure_and_build "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/windows-x64.c
 part "the Windows build"
 
 # The toolchain file has ctest start each test program through scripts/wine-run.sh, here in a
-# Wine prefix of this build's own, which it makes on first use. The window tests measure text in
+# Wine prefix of this build's own. The window tests measure text in
 # the fonts the windows fall back to on Debian (tests/common/OffscreenFonts.h), as Windows' own
 # are not in a prefix: its Fonts folder gets them first (scripts/deps.sh build installs them;
 # found by name, as Debian 13 has some of them in other packages and folders than Debian 12).
