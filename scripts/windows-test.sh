@@ -36,18 +36,12 @@ configure_and_build "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/windows-x64.c
 part "the Windows build"
 
 # The toolchain file has ctest start each test program through scripts/wine-run.sh, here in a
-# Wine prefix of this build's own. The window tests measure text in
-# the fonts the windows fall back to on Debian (tests/common/OffscreenFonts.h), as Windows' own
-# are not in a prefix: its Fonts folder gets them first (scripts/deps.sh build installs them;
-# found by name, as Debian 13 has some of them in other packages and folders than Debian 12).
+# Wine prefix of this build's own, so that no prefix made by an older wine-run.sh is taken up.
+# Made (with the fonts the window tests measure text in) before ctest, whose test listing
+# waits only 5 s for each program: Debian 13's CMake lists them when the tests run.
 WINEPREFIX=$(realpath "$windows")/wine
 export WINEPREFIX
-# Made before the fonts go in (Wine takes a folder it did not make for a broken prefix) and
-# before ctest, whose test listing waits only 5 s for each program (Debian 13's CMake lists
-# them when the tests run).
 scripts/wine-run.sh "$qt/bin" wineboot
-find /usr/share/fonts \( -path '*dejavu*' -o -path '*liberation*' -o -path '*inconsolata*' \) \
-    \( -name '*.ttf' -o -name '*.otf' \) -exec cp -t "$WINEPREFIX/drive_c/windows/Fonts" {} +
 (cd "$windows" && ctest --output-on-failure -j"$(nproc)")
 part "the unit suites under Wine"
 
