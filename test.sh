@@ -4,7 +4,7 @@
 # the Windows build's under Wine (scripts/windows-test.sh).
 # BUILD_DIR (default build), CMAKE_ARGS and CTEST_ARGS pass through; E2E_SOUND_SERVER=pipewire
 # runs the sound checks against PipeWire instead of PulseAudio (and installs it);
-# SKIP_WINDOWS=REASON leaves the Windows part out, saying why.
+# SKIP_WINDOWS=REASON leaves the Windows checks out, saying why.
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ "${E2E_SOUND_SERVER:-}" = pipewire ]; then
@@ -22,7 +22,7 @@ configure_and_build "$build" -DHOLDTONE_TESTS=ON ${CMAKE_ARGS:-}
     ctest --output-on-failure -j"$(nproc)" ${CTEST_ARGS:-}
 )
 if [ -n "${SKIP_WINDOWS:-}" ]; then
-    echo "test.sh: the Windows part skipped: $SKIP_WINDOWS"
+    echo "test.sh: the Windows checks skipped: $SKIP_WINDOWS"
 else
     BUILD_DIR=$build scripts/windows-test.sh
 fi

@@ -6,34 +6,34 @@
 # build-windows); its unit suites under Wine (ctest); both trainers end to end under Wine
 # (tests/e2e/wine_e2e.py, with the Linux build in BUILD_DIR, default build, for the files to
 # compare with); the zip and the installer; the installer's silent install and uninstall.
-# Each part prints its time, and the whole its total.
+# Each step prints its time, and the whole its total.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 start=$(date +%s)
-part_start=$start
-part() { # prints the time of the part that just ended
+step_start=$start
+took() { # prints the time of the step that just ended
     local now
     now=$(date +%s)
-    echo "windows-test: $1 took $(((now - part_start) / 60)) min $(((now - part_start) % 60)) s"
-    part_start=$now
+    echo "windows-test: $1 took $(((now - step_start) / 60)) min $(((now - step_start) % 60)) s"
+    step_start=$now
 }
 
 # test: the end-to-end check's X server, sound server, recorder and xdotool.
 scripts/deps.sh windows test
-part "the packages"
+took "the packages"
 
 # The last line of each is the installed prefix; the rest says whether it was built or reused.
 qt=$(scripts/windows-qt.sh | tail -n1)
-part "Qt for Windows ($(basename "$qt"))"
+took "Qt for Windows ($(basename "$qt"))"
 gtest=$(scripts/windows-gtest.sh | tail -n1)
-part "GoogleTest for Windows ($(basename "$gtest"))"
+took "GoogleTest for Windows ($(basename "$gtest"))"
 
 . scripts/build.sh
 windows=${WINDOWS_BUILD_DIR:-build-windows}
 configure_and_build "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/windows-x64.cmake" \
     -DQT_WINDOWS_PREFIX="$qt" -DGTEST_WINDOWS_PREFIX="$gtest" -DHOLDTONE_TESTS=ON
-part "the Windows build"
+took "the Windows build"
 
 # The toolchain file has ctest start each test program through scripts/wine-run.sh, here in a
 # Wine prefix of this build's own, so that no prefix made by an older wine-run.sh is taken up.
@@ -43,7 +43,7 @@ WINEPREFIX=$(realpath "$windows")/wine
 export WINEPREFIX
 scripts/wine-run.sh "$qt/bin" wineboot
 (cd "$windows" && ctest --output-on-failure -j"$(nproc)")
-part "the unit suites under Wine"
+took "the unit suites under Wine"
 
 # The Linux build's reader of scratch files and its writer of the same files, to compare with.
 linux=${BUILD_DIR:-build}
@@ -54,12 +54,12 @@ gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 WINEPATH="$qt/bin;$gcc_dir;/usr/x86_64-w64-mingw32/lib" python3 tests/e2e/wine_e2e.py \
     "$windows/holdtone.exe" "$windows/backtone.exe" \
     "$linux/tests/e2e/e2e_wavdecode" "$linux/tests/e2e/e2e_wavsynth"
-part "both trainers end to end under Wine"
+took "both trainers end to end under Wine"
 
 scripts/windows-package.sh "$windows" "$windows/packages"
-part "the zip and the installer"
+took "the zip and the installer"
 tests/windows/installer.sh "$windows"/packages/*-setup.exe
-part "the installer's install and uninstall under Wine"
+took "the installer's install and uninstall under Wine"
 
 total=$(($(date +%s) - start))
 echo "windows-test: passed in $((total / 60)) min $((total % 60)) s"
