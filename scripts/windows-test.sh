@@ -19,6 +19,21 @@ took() { # prints the time of the step that just ended
     step_start=$now
 }
 
+# The Windows Qt is built from the source of this machine's own Qt, whose tools make the code
+# of both builds. Debian 12's Qt 6.4 builds for Windows with scripts/windows-qt.sh's options;
+# Debian 13's Qt 6.8 does not yet: its Windows font database needs DirectWrite, which those
+# options leave out (built with it, its style plugin and fonts differ, and a key under Debian
+# 13's Wine was heard 1.3 s late). Such a machine says so and leaves the Windows checks out.
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
+case "$qt_version" in
+6.4.*) ;;
+*)
+    echo "windows-test: the Windows checks skipped: the Windows build is made from Qt 6.4" \
+        "(Debian 12); this machine's Qt ${qt_version:-(none)} does not build for Windows yet"
+    exit 0
+    ;;
+esac
+
 # test: the end-to-end check's X server, sound server, recorder and xdotool.
 scripts/deps.sh windows test
 took "the packages"
