@@ -45,9 +45,33 @@ if [ ! -f "$ready" ]; then
 fi
 # Wine's server and its services (winedevice.exe ...), when a program starts them, keep that
 # program's output open until they exit, 3 s after the last program, and ctest waits for that
-# after every test. They are started here with no output of the caller's: the server detached,
-# staying 10 s after the last program so that a run of tests shares it, and the services by
-# wineboot. When they already run, both end at once (0.2 s).
-setsid -f wineserver -p10 </dev/null >/dev/null 2>&1
-wine wineboot </dev/null >/dev/null 2>&1
+# after every test. So they are started once per server, with no output of the caller's: the
+# server detached, staying 10 s after the last program so that a run of tests shares it, then
+# the services by wineboot. A test that finds that server running starts neither: wineboot
+# run before every test, its output silenced, failed 1 test start of 3087 (6 runs of ctest -j6)
+# (status 1 within 8 ms, nothing said), while the test's own program ran fine after it.
+server=$WINEPREFIX/holdtone-server # the process id of the server started here
+# The server of this prefix runs in a directory named after the prefix's device and inode.
+server_dir=server-$(stat -c %D "$WINEPREFIX")-$(printf %x "$(stat -c %i "$WINEPREFIX")")
+server_runs() {
+    local pid
+    pid=$(cat "$server" 2>/dev/null) && [ -n "$pid" ] &&
+        [[ $(readlink "/proc/$pid/cwd" 2>/dev/null) == */"$server_dir" ]]
+}
+if ! server_runs; then
+    exec 9>"$WINEPREFIX.lock"
+    flock 9
+    if ! server_runs; then
+        # Neither may hold the lock: the server and the services outlive this script.
+        setsid wineserver -f -p10 </dev/null >/dev/null 2>&1 9>&- &
+        echo $! >"$server"
+        booted=$WINEPREFIX/holdtone-wineboot.log
+        if ! wine wineboot </dev/null >"$booted" 2>&1 9>&-; then
+            echo "wine-run.sh: wineboot failed in $WINEPREFIX:" >&2
+            cat "$booted" >&2
+            exit 1
+        fi
+    fi
+    exec 9>&-
+fi
 exec wine "$@"
