@@ -35,12 +35,15 @@ constexpr REFERENCE_TIME kBuffer_hns = 400'000; // 40 ms
 // in the first cuts, 2 ms one E of 20, 5 and 10 ms none; the quiet p50 is 8-18 ms with any
 // of them, the stream's own phase against the sound server's weighing more than the margin.
 constexpr std::int64_t kAheadMargin = kSampleRate * 5 / 1000; // frames, 5 ms
-// Silence ahead of the first sound after the stream opens: a stream that has just started
-// may swallow its first few milliseconds (Wine's, reset and started again for each sound,
-// lost the first 4.4 ms of every one), and never of a sound. Started only once it holds its
-// first frames, Wine's loses nothing: the first E after the release was whole with no lead
-// too (tests/e2e/wasapi_e2e.py, 2 runs of 2); the lead is for engines that do.
-constexpr std::int64_t kLead = kSampleRate * 10 / 1000; // frames, 10 ms
+// Silence ahead of the first sound after the stream opens, so that what a stream that has
+// just started does to its first milliseconds befalls silence, never a sound. Some engines
+// swallow them (Wine's, reset and started again for each sound, lost the first 4.4 ms of
+// every one; started only once it holds its first frames, it loses nothing). Wine's pulse
+// driver breaks them up instead: under tests/e2e/wine_e2e.py with a 10 ms lead, the first
+// tone after a start-up had a 5-10 ms gap 24 or 39-44 ms after the stream's start in 6 of 46
+// runs (in CI too, at 24 ms), with 15 ms written ahead as with 40 ms for the first 300 ms;
+// with 50 ms, in none of 16 (0, 2 and 4 spinning processes on 3 cores).
+constexpr std::int64_t kLead = kSampleRate * 50 / 1000; // frames, 50 ms
 // How late a sound may still play after the render thread was kept from the engine (a busy
 // computer, a suspend): as long as the libpulse player waits for a start, 150 ms.
 constexpr std::int64_t kLateLimit = kSampleRate * 150 / 1000; // frames
