@@ -57,7 +57,10 @@ took "the Windows build"
 WINEPREFIX=$(realpath "$windows")/wine
 export WINEPREFIX
 scripts/wine-run.sh "$qt/bin" wineboot
-(cd "$windows" && ctest --output-on-failure -j"$(nproc)")
+# One test program at a time: with several starting under Wine at once, one start in some
+# thousands ended at once with status 1 and nothing said (seen in 2 of 5 CI runs, at 6 and 8
+# jobs), a fault inside Wine not found yet; one at a time takes about 3 min on 2 cores.
+(cd "$windows" && ctest --output-on-failure -j1)
 took "the unit suites under Wine"
 
 # The Linux build's reader of scratch files and its writer of the same files, to compare with.
