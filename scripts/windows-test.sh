@@ -59,7 +59,7 @@ export WINEPREFIX
 scripts/wine-run.sh "$qt/bin" wineboot
 # One test program at a time: with several starting under Wine at once, one start in some
 # thousands ended at once with status 1 and nothing said (seen in 2 of 5 CI runs, at 6 and 8
-# jobs), a fault inside Wine not found yet; one at a time takes about 3 min on 2 cores.
+# jobs), a fault inside Wine not found yet; one at a time takes about 9 min.
 (cd "$windows" && ctest --output-on-failure -j1)
 took "the unit suites under Wine"
 
